@@ -14,11 +14,14 @@ The rules are those of the Chinese calendar since 1645 (true new moons, true sol
 - A lunar year runs from month 1 to the next month 1 and is named by the Gregorian year in which
   its month 1 starts.
 
-Civil days are those of the Beijing meridian. Up to the end of 1928 the Chinese calendar was computed
-for Beijing local mean time (116 deg 25 min east, UTC+7:45:40); from 1929 on for the 120th meridian,
-which is China Standard Time (UTC+8). The moments of the Start of Spring (solar longitude 315
-degrees) are given in China Standard Time for every year, 1901 to 1928 included, since they are used
-to compare against the local clock of today's computers.
+Civil days: from 1914 to the end of 1928 the Chinese calendar was computed for Beijing local mean time
+(116 deg 25 min east, UTC+7:45:40), from 1929 on for the 120th meridian, which is China Standard
+Time (UTC+8). Before 1914 the calendar was reckoned in Beijing apparent solar time; the calendar
+issued in those years agrees in every month start with a UTC+8 computation (the one day where
+mean time would differ is 24 April 1906), so days before 1914 are reckoned in UTC+8 as well. The
+moments of the Start of Spring (solar longitude 315 degrees) are given in China Standard Time for
+every year, 1914 to 1928 included, since they are used to compare against the local clock of
+today's computers.
 
 The astronomy is in lunar_ephemeris.py.
 """
@@ -32,7 +35,9 @@ import lunar_ephemeris as eph
 
 BEIJING_LOCAL_MEAN_TIME = (7 * 3600 + 45 * 60 + 40) / 86400.0
 CHINA_STANDARD_TIME = 8 / 24.0
-# 1929-01-01 00:00 UTC+8 as a UT Julian day: the switch between the two meridians.
+# The years reckoned on Beijing local mean time, as UT Julian days: from 1914-01-01 00:00 local mean
+# time up to 1929-01-01 00:00 UTC+8.
+BEIJING_MEAN_TIME_FROM_UT = 2420133.5 - BEIJING_LOCAL_MEAN_TIME
 SWITCH_TO_120_EAST_UT = 2425612.5 - CHINA_STANDARD_TIME
 
 FIRST_YEAR, LAST_YEAR = 1901, 2048  # lunar years covered; the range ends on 2048-12-31
@@ -40,7 +45,9 @@ LAST_START_OF_SPRING = 2049
 
 
 def calendar_offset(jd_ut):
-    return BEIJING_LOCAL_MEAN_TIME if jd_ut < SWITCH_TO_120_EAST_UT else CHINA_STANDARD_TIME
+    if BEIJING_MEAN_TIME_FROM_UT <= jd_ut < SWITCH_TO_120_EAST_UT:
+        return BEIJING_LOCAL_MEAN_TIME
+    return CHINA_STANDARD_TIME
 
 
 def civil_day(jd_ut):

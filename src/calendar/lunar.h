@@ -11,13 +11,16 @@
 // first month without a principal term is the leap month. Run the script again (about two minutes;
 // needs the Debian packages python3-erfa and libnova-0.16-0) to regenerate the file.
 //
-// Time convention: days are reckoned on Beijing local mean time (116°25' E, UTC+7:45:40) up to the
-// end of 1928 and on China Standard Time (120° E, UTC+8) from 1929 on, because the Chinese calendar
-// was computed for the meridian of Beijing until the 120th meridian became its reference in 1929.
-// In 1901-1928 the choice decides one month start: the new moon of 23 April 1906 fell at 23:52
-// Beijing time (00:06 on the 24th in UTC+8), so month 4 of 1906 begins on 23 April. The Start of
-// Spring moments are China Standard Time wall-clock times for every year, 1901-1928 included,
-// because they are compared with the local clock of today's computers.
+// Time convention: days are reckoned on Beijing local mean time (116°25' E, UTC+7:45:40) from 1914 to
+// the end of 1928 and on China Standard Time (120° E, UTC+8) in every other year. From 1914 the
+// calendar was computed for mean solar time on the meridian of Beijing, until the 120th meridian
+// became its reference in 1929; this decides three month starts, whose new moons fell just before
+// midnight in Beijing mean time: 1914-11-17 (十月初一), 1916-02-03 (正月初一), 1920-11-10 (十月初一).
+// Before 1914 the calendar used Beijing apparent solar time, and the calendar issued then agrees with
+// a UTC+8 computation in every month start: the new moon of 23 April 1906 fell at 23:52 Beijing mean
+// time but 00:06 on the 24th in UTC+8, and month 4 of 1906 begins on 24 April. The Start of Spring
+// moments are China Standard Time wall-clock times for every year, 1914-1928 included, because they
+// are compared with the local clock of today's computers.
 //
 // tests/calendar checks every day of the range and every Start of Spring against reference data made
 // from two unrelated npm packages (scripts/calendar/make_reference.sh, tests/data/).

@@ -1,10 +1,14 @@
 #include "calendar/lunar.h"
 
+#include "calendar/lunar_format.h"
+#include "core/gbk_convert.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tv::calendar {
@@ -92,7 +96,6 @@ TEST(LunarDate, KnownDates) {
     };
     const Case cases[] = {
         {{1901, 2, 19}, {1901, 1, false, 1}},    // first day covered
-        {{1906, 4, 23}, {1906, 4, false, 1}},    // new moon 23:52 Beijing local mean time
         {{2016, 1, 28}, {2015, 12, false, 19}},  // 腊月十九
         {{2016, 2, 3}, {2015, 12, false, 25}},   //
         {{2016, 2, 5}, {2015, 12, false, 27}},   //
@@ -110,6 +113,31 @@ TEST(LunarDate, KnownDates) {
         SCOPED_TRACE(std::to_string(c.gregorian.year) + "-" + std::to_string(c.gregorian.month) + "-" +
                      std::to_string(c.gregorian.day));
         EXPECT_EQ(lunar_date(c.gregorian.year, c.gregorian.month, c.gregorian.day), c.lunar);
+    }
+}
+
+// Month starts whose new moon fell shortly before midnight on Beijing local mean time (UTC+7:45:40)
+// and shortly after it on UTC+8: the calendar used mean time only from 1914 to 1928. Each row gives
+// the lunar text of the day before the month start, of the start and of the day after.
+TEST(LunarDate, MonthStartsNearMidnightFollowTheMeridianOfTheirYear) {
+    const struct {
+        DateTime start;
+        std::string_view before, on, after;
+    } cases[] = {
+        {{1906, 4, 24}, "三月三十", "四月初一", "四月初二"},  // 23:52 mean time, 00:06 UTC+8
+        {{1914, 11, 17}, "九月廿九", "十月初一", "十月初二"}, // 23:47 mean time, 00:01 UTC+8
+        {{1916, 2, 3}, "腊月廿九", "正月初一", "正月初二"},   // 23:50 mean time, 00:05 UTC+8
+        {{1920, 11, 10}, "九月廿九", "十月初一", "十月初二"}, // 23:50 mean time, 00:04 UTC+8
+    };
+    for (const auto &c : cases) {
+        const std::int64_t start = days_of(c.start);
+        const std::string_view expected[] = {c.before, c.on, c.after};
+        for (int offset = -1; offset <= 1; ++offset) {
+            DateTime day;
+            civil_from_days(start + offset, day.year, day.month, day.day);
+            EXPECT_EQ(utf8_from_gbk(format_lunar(day, "%M%D")), expected[offset + 1])
+                << day.year << "-" << day.month << "-" << day.day;
+        }
     }
 }
 
