@@ -30,6 +30,7 @@ DateBox::DateBox(const DateTime &initial) : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL
 
     up_.signal_clicked().connect([this] { step_days(1); });
     down_.signal_clicked().connect([this] { step_days(-1); });
+    field_.signal_changed().connect([this] { follow_typed_text(); });
     field_.signal_activate().connect([this] { take_typed_text(); });
     field_.signal_focus_out_event().connect([this](GdkEventFocus *) {
         take_typed_text();
@@ -70,9 +71,13 @@ void DateBox::show_value() {
         field_.set_text(text);
 }
 
-void DateBox::take_typed_text() {
+void DateBox::follow_typed_text() {
     if (const auto typed = parse_long_date(field_.get_text().raw(), value_))
         value_ = *typed;
+}
+
+void DateBox::take_typed_text() {
+    follow_typed_text();
     show_value();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The date box: a date field with an up-down control and no drop-down calendar. It shows the
 // date in the long format and keeps the time of day of its value; the up and down arrows (and
-// the arrow keys in the field) move the date one day on or back. A typed date is taken when
-// the field is left or Enter is pressed; text that is not a date gives way to the date shown.
+// the arrow keys in the field) move the date one day on or back. The value follows the text as
+// it is typed: it changes whenever the field holds a valid date, and while the text is not a
+// valid date the last valid one stands. Leaving the field or pressing Enter rewrites the text as
+// the value's long date, so text that is not a date gives way to the date in force.
 #include "core/date_time.h"
 
 #include <gtkmm/box.h>
@@ -25,6 +27,9 @@ public:
 
 private:
     void show_value();
+    // Takes the field's text as the value when it is a valid date.
+    void follow_typed_text();
+    // Takes the text if valid, then shows the value in its long format.
     void take_typed_text();
 
     Gtk::Entry field_;
