@@ -458,6 +458,12 @@ TEST_P(UiConformance, StackingDecidesWhichControlTakesAPoint) {
         {"cover lies over the browser", [] {}, 50, 40, "cover"},
         {"a button beside them", [] {}, 130, 40, "go"},
         {"the background between controls", [] {}, 195, 75, ""},
+        {"a browser shown again stays beneath the cover",
+         [&] {
+             ui().set_visible("alpha", "web", false);
+             ui().set_visible("alpha", "web", true);
+         },
+         50, 40, "cover"},
         {"hiding the cover reveals the browser", [&] { ui().set_visible("alpha", "cover", false); }, 50, 40, "web"},
         {"a widened browser reaches further", [&] { ui().set_width("alpha", "web", 200); }, 150, 70, "web"},
         {"a shown edit box lies over everything", [&] { ui().set_visible("alpha", "field", true); }, 115, 65, "field"},

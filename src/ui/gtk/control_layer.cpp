@@ -6,7 +6,24 @@ namespace tv::ui::gtk {
 
 void ControlLayer::place(Gtk::Widget &child, const Rect &rect) {
     rects_[&child] = rect;
+    bottom_to_top_.push_back(&child);
     put(child, rect.left, rect.top);
+    child.signal_map().connect([this, &child] { keep_in_place(child); });
+}
+
+// Runs after a child is mapped, when its window has just been shown and so raised above all its
+// siblings: the window goes back just above the nearest window placed below it (or to the
+// bottom), which keeps the windows' order, and so where the pointer goes, equal to the placing
+// order. The other windows keep their order: only showing a child moves a window.
+void ControlLayer::keep_in_place(Gtk::Widget &child) {
+    if (!child.get_has_window() || !child.get_window())
+        return;
+    const auto at = std::find(bottom_to_top_.begin(), bottom_to_top_.end(), &child);
+    GdkWindow *below = nullptr;
+    for (auto it = std::make_reverse_iterator(at); it != bottom_to_top_.rend() && below == nullptr; ++it)
+        if ((*it)->get_has_window() && (*it)->get_realized())
+            below = (*it)->get_window()->gobj();
+    gdk_window_restack(child.get_window()->gobj(), below, below != nullptr);
 }
 
 void ControlLayer::set_rect(Gtk::Widget &child, const Rect &rect) {
@@ -16,6 +33,7 @@ void ControlLayer::set_rect(Gtk::Widget &child, const Rect &rect) {
 
 void ControlLayer::on_remove(Gtk::Widget *child) {
     rects_.erase(child);
+    std::erase(bottom_to_top_, child);
     Gtk::Fixed::on_remove(child);
 }
 

@@ -274,7 +274,7 @@ void PortalWindow::apply_window_functions() {
 }
 
 // Every control's box gets its own window now, raised from the bottom up, so that the stacking
-// order holds for drawing and input, also for controls that are shown only later.
+// order holds for drawing and input from the start; the layer keeps it when a control is shown.
 void PortalWindow::restack() {
     for (Control *c : bottom_to_top_) {
         gtk_widget_realize(GTK_WIDGET(c->slot->gobj()));

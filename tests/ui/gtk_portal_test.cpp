@@ -1,0 +1,216 @@
+// The portal's own main window on the GTK toolkit, driven through its real handlers with the fake
+// platform: where the pointer goes after the views are switched and the picture box is hidden
+// and shown, and the shutdown row's date box as the one-second tick reads it while a date is
+// being typed. Runs under a private Xvfb; skipped when there is none.
+#include "app/context.h"
+#include "app/window_definitions.h"
+#include "core/gbk_convert.h"
+#include "platform/fakes/fakes.h"
+#include "ui/gtk/date_box.h"
+#include "ui/gtk/gtk_ui.h"
+#include "xvfb_display.h"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <gtkmm/button.h>
+#include <gtkmm/eventbox.h>
+#include <gtkmm/window.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tv {
+namespace {
+
+using ui::ControlDef;
+using ui::WindowDef;
+
+const WindowDef &main_definition() {
+    for (const WindowDef *def : app::window_catalogue())
+        if (def->id == kMainWindow)
+            return *def;
+    throw std::logic_error("no main window in the catalogue");
+}
+
+// The whole portal on GTK with a fake platform; the clock is virtual, the timers real.
+struct GtkPortal {
+    GtkPortal()
+        : clock(DateTime{2016, 1, 28, 10, 5, 7}), ui(app::window_catalogue(), "/nonexistent-assets"),
+          http(journal, clock), links(journal), launcher(journal),
+          power(journal), ctx{ui,    directory, http,  "http://127.0.0.1:8173/directory.htm",
+                              links, launcher,  power, clock} {
+        ui.set_context(ctx);
+    }
+    ~GtkPortal() {
+        if (ui.is_open(kMainWindow))
+            ui.request_destroy(kMainWindow);
+        ui.pump_messages();
+    }
+
+    platform::fakes::Journal journal;
+    platform::fakes::VirtualClock clock;
+    ui::GtkUi ui;
+    directory::DirectoryStore directory;
+    platform::fakes::FakeHttp http;
+    platform::fakes::RecordingLinkOpener links;
+    platform::fakes::RecordingLauncher launcher;
+    platform::fakes::RecordingPower power;
+    Context ctx;
+};
+
+class GtkPortalTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why_not;
+        if (!test::gtk_test_display(why_not))
+            GTEST_SKIP() << "no display for GTK: " << why_not;
+        portal_ = std::make_unique<GtkPortal>();
+        portal_->ui.load_window(kMainWindow);
+        Gtk::Window *w = portal_->ui.toplevel(kMainWindow);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(wait_until([&] { return w->get_mapped(); }));
+        settle();
+    }
+    void TearDown() override { portal_.reset(); }
+
+    ui::GtkUi &ui() { return portal_->ui; }
+    Gtk::Window &window() { return *ui().toplevel(kMainWindow); }
+
+    // Lets messages flow until the condition holds, at most 5 s.
+    bool wait_until(const std::function<bool()> &condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!condition() && std::chrono::steady_clock::now() < deadline) {
+            ui().pump_messages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return condition();
+    }
+    void settle(int ms = 100) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        wait_until([&] { return std::chrono::steady_clock::now() >= until; });
+    }
+    void key(guint keyval) {
+        for (const GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE})
+            gdk_test_simulate_key(window().get_window()->gobj(), -1, -1, keyval, GdkModifierType(0), type);
+        settle(30);
+    }
+    int power_offs() const {
+        return static_cast<int>(std::count_if(portal_->journal.entries.begin(), portal_->journal.entries.end(),
+                                              [](const std::string &e) { return e.find("power") == 0; }));
+    }
+
+    std::unique_ptr<GtkPortal> portal_;
+};
+
+// The control that the definition's stacking puts on top at a point of the window: the first
+// visible one, in stacking order, whose rectangle holds the point.
+std::string stacked_control_at(const ui::Ui &ui, const WindowDef &def, int x, int y) {
+    for (std::string_view name : def.stacking) {
+        const ControlDef *c = ui::find_control(def, name);
+        if (!ui.visible(def.id, name))
+            continue;
+        if (x >= c->left && y >= c->top && x < c->left + ui.width(def.id, name) && y < c->top + ui.height(def.id, name))
+            return std::string(name);
+    }
+    return {};
+}
+
+// The control that receives the pointer at a point of the window: the real pointer is moved
+// there and GDK is asked which of its windows is under it, as it does to deliver a press.
+std::string control_under_pointer(const ui::GtkUi &ui, const WindowDef &def, int x, int y) {
+    std::map<GtkWidget *, std::string> slots;
+    for (std::string_view name : def.stacking) {
+        Gtk::Widget *w = ui.widget(def.id, name);
+        while (w != nullptr && dynamic_cast<Gtk::EventBox *>(w) == nullptr)
+            w = w->get_parent();
+        if (w != nullptr)
+            slots[GTK_WIDGET(w->gobj())] = std::string(name);
+    }
+    const ui::Rect r = ui.window_rect(def.id);
+    GdkDevice *pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+    gdk_device_warp(pointer, gdk_screen_get_default(), r.left + x, r.top + y);
+    GdkWindow *under = gdk_device_get_window_at_position(pointer, nullptr, nullptr);
+    gpointer owner = nullptr;
+    if (under != nullptr)
+        gdk_window_get_user_data(under, &owner);
+    for (auto *w = static_cast<GtkWidget *>(owner); w != nullptr; w = gtk_widget_get_parent(w))
+        if (const auto found = slots.find(w); found != slots.end())
+            return found->second;
+    return {};
+}
+
+TEST_F(GtkPortalTest, PointerGoesToTheControlOnTopAfterEveryHideAndShow) {
+    const WindowDef &def = main_definition();
+    const auto click = [&](const char *button) {
+        return [this, button] { dynamic_cast<Gtk::Button *>(ui().widget(kMainWindow, button))->clicked(); };
+    };
+    // 按钮30 lies under the browser and the picture box: the user reaches it with the keyboard.
+    const auto by_keyboard = [&](const char *button) {
+        return [this, button] {
+            ui().widget(kMainWindow, button)->grab_focus();
+            key(GDK_KEY_space);
+        };
+    };
+    const struct {
+        const char *step;
+        std::function<void()> act;
+    } steps[] = {
+        {"start-up", [] {}},
+        {"tools view (按钮18)", click("按钮18")},
+        {"picture box hidden (按钮27)", click("按钮27")},
+        {"TV view (按钮28)", click("按钮28")},
+        {"picture box shown under the browser (按钮30)", by_keyboard("按钮30")},
+        {"tools view again (按钮18)", click("按钮18")},
+        {"picture box hidden again (按钮27)", click("按钮27")},
+        {"picture box shown again in the tools view (按钮30)", by_keyboard("按钮30")},
+        {"TV view again (按钮28)", click("按钮28")},
+    };
+    // Inside the picture box and the browser, on 透明标签7 and 按钮30 beneath them, on 标签1,
+    // on the side buttons, and beside the player area.
+    const std::pair<int, int> points[] = {{100, 100}, {250, 150}, {300, 305}, {100, 18},
+                                          {40, 195},  {470, 195}, {480, 390}, {620, 250}};
+    for (const auto &s : steps) {
+        s.act();
+        settle();
+        for (const auto &[x, y] : points)
+            EXPECT_EQ(control_under_pointer(ui(), def, x, y), stacked_control_at(ui(), def, x, y))
+                << s.step << ", at " << x << "," << y;
+    }
+    EXPECT_FALSE(ui().visible(kMainWindow, "封面"));
+    EXPECT_TRUE(ui().visible(kMainWindow, "图片框1")) << "按钮30 reached by the keyboard";
+}
+
+TEST_F(GtkPortalTest, ADateTypedWithoutEnterCountsAtTheNextTick) {
+    auto *box = dynamic_cast<ui::gtk::DateBox *>(ui().widget(kMainWindow, "日期框1"));
+    ASSERT_NE(box, nullptr);
+    ui().set_text(kMainWindow, "编辑框1", "10");
+    ui().set_text(kMainWindow, "编辑框2", "5");
+    ui().set_text(kMainWindow, "编辑框3", "30");
+    box->up_button().clicked(); // the row now names 29 January
+    ASSERT_EQ(box->field().get_text(), "2016年1月29日");
+
+    // The user changes the day to 28 in the field and leaves the focus there, without Enter;
+    // then an "x" makes the text no date, and the last valid one stands.
+    box->field().grab_focus();
+    box->field().set_position(9); // before 日
+    key(GDK_KEY_BackSpace);
+    key(GDK_KEY_8);
+    key(GDK_KEY_x);
+    ASSERT_EQ(box->field().get_text(), "2016年1月28x日");
+    EXPECT_TRUE(box->field().has_focus());
+    EXPECT_EQ(ui().date_value(kMainWindow, "日期框1"), (DateTime{2016, 1, 28, 10, 2, 7}));
+    EXPECT_EQ(power_offs(), 0);
+
+    portal_->clock.set_now(DateTime{2016, 1, 28, 10, 5, 30});
+    EXPECT_TRUE(wait_until([&] { return power_offs() > 0; })) << "the tick did not use the typed date";
+    EXPECT_EQ(box->field().get_text(), "2016年1月28x日") << "the text stays as typed";
+}
+
+} // namespace
+} // namespace tv
