@@ -5,10 +5,11 @@
 #include "app/context.h"
 #include "app/window_definitions.h"
 #include "core/gbk_convert.h"
-#include "platform/fakes/fakes.h"
 #include "ui/gtk/date_box.h"
 #include "ui/gtk/gtk_ui.h"
 #include "xvfb_display.h"
+
+#include "../support/fake_platform.h"
 
 #include <algorithm>
 #include <chrono>
@@ -38,13 +39,10 @@ const WindowDef &main_definition() {
     throw std::logic_error("no main window in the catalogue");
 }
 
-// The whole portal on GTK with a fake platform; the clock is virtual, the timers real.
-struct GtkPortal {
+// The whole portal on GTK with the fake platform; the clock is virtual, the timers real.
+struct GtkPortal : testing::FakePlatform {
     GtkPortal()
-        : clock(DateTime{2016, 1, 28, 10, 5, 7}), ui(app::window_catalogue(), "/nonexistent-assets"),
-          http(journal, clock), links(journal), launcher(journal),
-          power(journal), ctx{ui,    directory, http,  "http://127.0.0.1:8173/directory.htm",
-                              links, launcher,  power, clock} {
+        : FakePlatform(testing::kDefaultStart), ui(app::window_catalogue(), "/nonexistent-assets"), ctx(context(ui)) {
         ui.set_context(ctx);
     }
     ~GtkPortal() {
@@ -53,14 +51,7 @@ struct GtkPortal {
         ui.pump_messages();
     }
 
-    platform::fakes::Journal journal;
-    platform::fakes::VirtualClock clock;
     ui::GtkUi ui;
-    directory::DirectoryStore directory;
-    platform::fakes::FakeHttp http;
-    platform::fakes::RecordingLinkOpener links;
-    platform::fakes::RecordingLauncher launcher;
-    platform::fakes::RecordingPower power;
     Context ctx;
 };
 
