@@ -29,7 +29,8 @@ constexpr ControlDef kControls[] = {
      .caption = "岚泽·多功能网络电视 V 8.7s", .frame = 1, .effect = TextEffect::DarkShadow,
      .text_color = rgb(0xFFFF00), .gradient = Gradient{rgb(0x000000), rgb(0xFF0000), rgb(0x000000)},
      .h_align = HAlign::Center, .v_align = VAlign::Middle},
-    {.name = "虚拟显卡", .kind = ControlKind::EditBox, .left = 200, .top = 8, .width = 20, .height = 20, .caption = "&",
+    {.name = "虚拟显卡", .kind = ControlKind::EditBox, .left = 200, .top = 8, .width = 20, .height = 20,
+     .caption = playback::kAddressSeparator,
      .visible = false, .frame = 1, .text_color = rgb(0x00FF00), .back_color = rgb(0x000000),
      .h_align = HAlign::Center, .v_align = VAlign::Middle},
     // Channel column

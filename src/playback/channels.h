@@ -35,9 +35,19 @@ inline constexpr std::array<ChannelBinding, 45> kChannelItems{{
     {"壹", "壹"}, {"贰", "贰"}, {"叁", "叁"}, {"肆", "肆"}, {"伍", "伍"}, {"陆", "陆"}, {"柒", "柒"},
 }};
 
-// channel value + sep + first scan value + sep + second scan value + sep, sep being the text of
-// the hidden separator box.
+// The text the hidden separator box starts with (its caption in the main window's definition).
+inline constexpr std::string_view kAddressSeparator = "&";
+
+// channel value + sep + first scan value + sep + second scan value + sep.
+Text compose_player_address(std::string_view channel_value, std::string_view separator,
+                            std::string_view horizontal_scan, std::string_view vertical_scan);
+
+// The player address of a channel key, composed from the directory and the text of the hidden
+// separator box.
 Text player_address(Context &ctx, std::string_view utf8_key);
+
+// Whether a directory key is one of the 60 channel keys.
+bool is_channel_key(std::string_view utf8_key);
 
 // The channel key a channel button or channel item plays; empty when the control has none.
 std::string_view channel_key_of(const ui::Event &event);

@@ -6,50 +6,69 @@
 #include "directory/directory_keys.h"
 #include "directory/links.h"
 #include "directory/page.h"
+#include "key_use.h"
+#include "near_miss.h"
 #include "page_dump.h"
 
-#include <array>
+#include <algorithm>
 #include <optional>
+#include <set>
 
 namespace tv::tvdir {
 
 namespace {
 
 constexpr std::size_t kInvalidOffsetsListed = 20;
+constexpr std::size_t kMissingKeysNamed = 5;
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kStartMarker = "////开始";
+constexpr std::string_view kEndMarker = "////结束";
 
-enum class ValueKind { Address, Switch, FreeText };
+// A finding while the check runs: where it stands as a byte offset into the body.
+struct Raw {
+    std::size_t offset;
+    std::string tag;
+    std::string detail;
+    bool warning = false;
+};
 
-// Every key not listed here holds an address: the first part of a channel's player address, a
-// whole page address (信息通道, 施展咒语) or a link handed to the desktop.
-constexpr std::array<std::pair<std::string_view, ValueKind>, 6> kNonAddressKeys{{
-    {"水平扫描", ValueKind::FreeText},
-    {"垂直扫描", ValueKind::FreeText},
-    {"智能公告", ValueKind::FreeText},
-    {"智变公告", ValueKind::FreeText},
-    {"智能识别", ValueKind::Switch},
-    {"解除封印", ValueKind::Switch},
-}};
+// Turns byte offsets into 1-based lines and byte columns.
+class Positions {
+public:
+    explicit Positions(std::string_view body) {
+        for (std::size_t i = 0; i < body.size(); ++i)
+            if (body[i] == '\n')
+                line_ends_.push_back(i);
+    }
+    Finding finding(Raw raw) const {
+        const auto after = std::lower_bound(line_ends_.begin(), line_ends_.end(), raw.offset);
+        const std::size_t line = static_cast<std::size_t>(after - line_ends_.begin()) + 1;
+        const std::size_t line_start = line == 1 ? 0 : line_ends_[line - 2] + 1;
+        return {std::move(raw.tag), std::move(raw.detail), line, raw.offset - line_start + 1, raw.warning};
+    }
+    std::string where(std::size_t offset) const {
+        const Finding f = finding({offset, {}, {}});
+        return "line " + std::to_string(f.line);
+    }
 
-ValueKind kind_of(std::string_view utf8_key) {
-    for (const auto &[key, kind] : kNonAddressKeys)
-        if (key == utf8_key)
-            return kind;
-    return ValueKind::Address;
-}
+private:
+    std::vector<std::size_t> line_ends_;
+};
 
 std::string lead_of(std::string_view gbk_key) {
     return concat({"<p>", gbk_key, "="});
 }
 
-// Number of entries of a lead in the section, counted as the search walks: each one from the
+// Offset of every entry of a lead in the section, found as the search walks: each one from the
 // end of the previous lead on.
-std::size_t count_entries(std::string_view section, std::string_view lead) {
-    std::size_t count = 0;
-    while (const auto at = gbk_find(section, lead)) {
-        ++count;
-        section.remove_prefix(*at + lead.size());
+std::vector<std::size_t> entries_of(std::string_view section, std::string_view lead) {
+    std::vector<std::size_t> at;
+    std::size_t from = 0;
+    while (const auto hit = gbk_find(section.substr(from), lead)) {
+        at.push_back(from + *hit);
+        from += *hit + lead.size();
     }
-    return count;
+    return at;
 }
 
 // The first known key whose entry starts inside a value: the value's "</p>" was forgotten.
@@ -60,64 +79,219 @@ std::optional<std::string_view> entry_inside(std::string_view value) {
     return std::nullopt;
 }
 
-void check_value(std::string_view utf8_key, std::string_view value, std::vector<Finding> &out) {
+bool is_ascii_alnum(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Offset and text of the first character reference in a value ("&amp;", "&#38;", "&#x26;").
+std::optional<std::pair<std::size_t, std::string_view>> character_reference(std::string_view value) {
+    constexpr std::size_t kLongestName = 32;
+    for (std::size_t at = value.find('&'); at != std::string_view::npos; at = value.find('&', at + 1)) {
+        std::size_t i = at + 1;
+        if (i < value.size() && value[i] == '#')
+            ++i;
+        const std::size_t name = i;
+        while (i < value.size() && i - name <= kLongestName && is_ascii_alnum(value[i]))
+            ++i;
+        if (i > name && i < value.size() && value[i] == ';')
+            return std::pair{at, value.substr(at, i + 1 - at)};
+    }
+    return std::nullopt;
+}
+
+void check_value(std::string_view utf8_key, std::string_view value, std::size_t value_offset,
+                 std::size_t entry_offset, std::vector<Raw> &out) {
     const std::string shown = concat({utf8_key, "=", escaped_utf8(value)});
-    switch (kind_of(utf8_key)) {
-    case ValueKind::Switch:
+    const KeyUse use = use_of(utf8_key);
+    if (use == KeyUse::Switch) {
         // An empty switch reads as 0 and so is off, but an explicit 0 says that on purpose; an
         // empty value is reported apart from text that is not a number.
         if (value.empty())
-            out.push_back({"switch-empty", std::string(utf8_key)});
+            out.push_back({entry_offset, "switch-empty", std::string(utf8_key)});
         else if (!begins_with_number(value))
-            out.push_back({"switch-not-a-number", shown});
-        break;
-    case ValueKind::Address:
-        // Channel values are the start of an address, so the same scheme rule holds for them.
-        if (!directory::is_web_address(value))
-            out.push_back({"not-a-web-address", value.empty() ? shown + " (empty)" : shown});
-        break;
-    case ValueKind::FreeText:
-        break;
-    }
-}
-
-void check_key(std::string_view section, std::string_view utf8_key, std::vector<Finding> &out) {
-    const std::string lead = lead_of(gbk(utf8_key));
-    const auto at = gbk_find(section, lead);
-    if (!at) {
-        out.push_back({"missing-key", std::string(utf8_key)});
+            out.push_back({value_offset, "switch-not-a-number", shown});
         return;
     }
-    const std::string_view rest = section.substr(*at + lead.size());
+    if (!holds_address(use))
+        return;
+    // Channel values are the start of an address, so the same scheme rule holds for them.
+    if (!directory::is_web_address(value)) {
+        out.push_back({value_offset, "not-a-web-address", value.empty() ? shown + " (empty)" : shown});
+        return;
+    }
+    if (const auto reference = character_reference(value))
+        out.push_back({value_offset + reference->first, "character-reference",
+                       concat({utf8_key, ": ", reference->second,
+                               " stays in the address as it is written; the portal does not decode it"}),
+                       true});
+}
+
+// Checks one key's entries; returns whether the key has one.
+bool check_key(std::string_view section, std::size_t section_offset, std::string_view utf8_key,
+               const Positions &positions, std::vector<Raw> &out) {
+    const std::string lead = lead_of(gbk(utf8_key));
+    const std::vector<std::size_t> entries = entries_of(section, lead);
+    if (entries.empty())
+        return false;
+    const std::size_t at = entries.front();
+    const std::string_view rest = section.substr(at + lead.size());
     const auto close = gbk_find(rest, "</p>");
     if (!close)
-        out.push_back({"unclosed-entry", std::string(utf8_key)});
-    if (const std::size_t entries = count_entries(section, lead); entries > 1)
-        out.push_back(
-            {"duplicate-key", concat({utf8_key, " (", std::to_string(entries), " entries, the first counts)"})});
+        out.push_back({section_offset + at, "unclosed-entry", std::string(utf8_key)});
+    if (entries.size() > 1)
+        out.push_back({section_offset + entries[1], "duplicate-key",
+                       concat({utf8_key, " (", std::to_string(entries.size()), " entries, the first counts: ",
+                               positions.where(section_offset + at), ")"})});
     if (!close)
-        return;
+        return true;
     const std::string_view value = rest.substr(0, *close);
     if (const auto inner = entry_inside(value))
-        out.push_back({"entry-inside-value", concat({utf8_key, " (its value runs into <p>", *inner, "=)"})});
-    check_value(utf8_key, value, out);
+        out.push_back({section_offset + at, "entry-inside-value",
+                       concat({utf8_key, " (its value runs into <p>", *inner, "=)"})});
+    check_value(utf8_key, value, section_offset + at + lead.size(), section_offset + at, out);
+    return true;
 }
 
-void check_gbk(std::string_view text, std::vector<Finding> &out) {
+void check_gbk(std::string_view text, std::size_t from, std::vector<Raw> &out) {
     std::size_t invalid = 0;
-    for (std::size_t i = 0; i < text.size();) {
+    std::size_t first = 0;
+    for (std::size_t i = from; i < text.size();) {
         const std::size_t length = valid_gbk_sequence_length(text.substr(i));
         if (length != 0) {
             i += length;
             continue;
         }
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (invalid == 0)
+            first = i;
         if (invalid < kInvalidOffsetsListed)
-            out.push_back({"invalid-gbk", "at byte " + std::to_string(i)});
+            out.push_back({i, "invalid-gbk",
+                           std::string("byte 0x") + kHex[byte >> 4] + kHex[byte & 0xF] + " (offset " +
+                               std::to_string(i) + " counted from 0)"});
         ++invalid;
         ++i;
     }
     if (invalid > 0)
-        out.push_back({"invalid-gbk-count", std::to_string(invalid) + (invalid == 1 ? " byte" : " bytes")});
+        out.push_back({first, "invalid-gbk-count", std::to_string(invalid) + (invalid == 1 ? " byte" : " bytes")});
+}
+
+// Length of the valid UTF-8 sequence that starts text, or 0 (overlong forms and surrogates are invalid).
+std::size_t utf8_sequence_length(std::string_view text) {
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const auto trail = [&](std::size_t i) { return i < text.size() && (b(i) & 0xC0) == 0x80; };
+    const unsigned char lead = b(0);
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return trail(1) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if (!trail(1) || !trail(2) || (lead == 0xE0 && b(1) < 0xA0) || (lead == 0xED && b(1) > 0x9F))
+            return 0;
+        return 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        if (!trail(1) || !trail(2) || !trail(3) || (lead == 0xF0 && b(1) < 0x90) || (lead == 0xF4 && b(1) > 0x8F))
+            return 0;
+        return 4;
+    }
+    return 0;
+}
+
+// Offset of the first character beyond ASCII when all of text is valid UTF-8 and has one.
+std::optional<std::size_t> first_utf8_character(std::string_view text) {
+    std::optional<std::size_t> first;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = utf8_sequence_length(text.substr(i));
+        if (n == 0)
+            return std::nullopt;
+        if (n > 1 && !first)
+            first = i;
+        i += n;
+    }
+    return first;
+}
+
+bool all_gbk(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = valid_gbk_sequence_length(text.substr(i));
+        if (n == 0)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+constexpr std::string_view kConvert = "; the portal reads GBK and finds neither marker nor key: convert the page "
+                                      "(iconv -f UTF-8 -t GBK, see the guide)";
+
+// An encoding the portal cannot read. Returns true when that is the whole story: every other
+// finding would only follow from it.
+bool check_encoding(std::string_view text, std::vector<Raw> &out) {
+    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
+        out.push_back({0, "encoding",
+                       std::string("the page is UTF-16 (it starts with the byte-order mark ") +
+                           (text[0] == '\xFF' ? "FF FE" : "FE FF") +
+                           "); the portal reads GBK: convert the page (iconv -f UTF-16 -t GBK)"});
+        return true;
+    }
+    const bool bom = text.starts_with(kUtf8Bom);
+    const std::string_view rest = bom ? text.substr(kUtf8Bom.size()) : text;
+    const auto first = first_utf8_character(rest);
+    const bool gbk_markers = gbk_find(rest, gbk(kStartMarker)).has_value();
+    if (first && (bom || !gbk_markers || !all_gbk(rest))) {
+        out.push_back({bom ? 0 : *first, "encoding",
+                       std::string(bom ? "the page is UTF-8 (it starts with a UTF-8 byte-order mark)"
+                                       : "the page is UTF-8") +
+                           std::string(kConvert)});
+        return true;
+    }
+    if (bom)
+        out.push_back({0, "encoding",
+                       "the page starts with a UTF-8 byte-order mark (EF BB BF) before GBK text; the portal "
+                       "takes it for text: save the page without it"});
+    return false;
+}
+
+// The marker problems; returns whether the section can be read.
+bool check_markers(std::string_view text, const Positions &positions, std::vector<Raw> &out) {
+    const std::string &start_marker = gbk(kStartMarker);
+    const std::string &end_marker = gbk(kEndMarker);
+    const auto start = gbk_find(text, start_marker);
+    const auto first_end = gbk_find(text, end_marker);
+    if (!start) {
+        out.push_back({0, "missing-start-marker",
+                       concat({"no ", kStartMarker, " on the page: the portal reads no entry"})});
+        return false;
+    }
+    if (gbk_find(text.substr(*start + start_marker.size()), end_marker))
+        return true;
+    if (first_end && *first_end < *start) {
+        out.push_back({*first_end, "markers-swapped",
+                       concat({kEndMarker, " stands before ", kStartMarker, " (", positions.where(*start),
+                               "); the portal reads from ", kStartMarker, " to the first ", kEndMarker,
+                               " after it, so it reads no entry"})});
+        return false;
+    }
+    out.push_back({*start, "missing-end-marker", concat({"no ", kEndMarker, " after ", kStartMarker,
+                                                         ": the portal reads no entry"})});
+    return false;
+}
+
+void report_missing(const std::vector<std::string_view> &missing, std::size_t offset, bool verbose,
+                    std::vector<Raw> &out) {
+    if (missing.empty())
+        return;
+    std::string detail = std::to_string(missing.size()) + (missing.size() == 1 ? " key has" : " keys have") +
+                         " no entry";
+    if (verbose || missing.size() <= kMissingKeysNamed) {
+        detail += ":";
+        for (const auto key : missing)
+            detail.append(" ").append(key);
+    } else {
+        detail += " (--verbose names them; --partial accepts missing channel keys)";
+    }
+    out.push_back({offset, "missing-keys", detail});
 }
 
 // Replaces the full-width forms (A3A1..A3FE) by ASCII and the ideographic space by a space,
@@ -150,7 +324,13 @@ bool is_digit(char c) {
 } // namespace
 
 std::string line_of(const Finding &finding) {
-    return finding.detail.empty() ? finding.tag : finding.tag + " " + finding.detail;
+    std::string line = std::to_string(finding.line) + ":" + std::to_string(finding.column) + ": ";
+    if (finding.warning)
+        line += "warning: ";
+    line += finding.tag;
+    if (!finding.detail.empty())
+        line += " " + finding.detail;
+    return line;
 }
 
 bool begins_with_number(std::string_view gbk_value) {
@@ -166,28 +346,56 @@ bool begins_with_number(std::string_view gbk_value) {
     return i + 1 < s.size() && s[i] == '.' && is_digit(s[i + 1]);
 }
 
-std::vector<Finding> check_page(std::string_view body) {
-    std::vector<Finding> out;
+bool has_errors(const std::vector<Finding> &findings) {
+    return std::any_of(findings.begin(), findings.end(), [](const Finding &f) { return !f.warning; });
+}
+
+std::vector<Finding> check_page(std::string_view body, const CheckOptions &options) {
+    std::vector<Raw> raw;
+    const Positions positions(body);
     const std::string_view text = text_of_bytes(body);
-    const std::string &start_marker = gbk("////开始");
-    const std::string &end_marker = gbk("////结束");
 
-    if (text.size() < body.size() && gbk_find(body.substr(text.size()), end_marker))
-        out.push_back({"zero-byte", "at byte " + std::to_string(text.size()) + " (the page text ends there, before " +
-                                        "the end marker)"});
+    if (options.http_status != 0 && options.http_status != 200)
+        raw.push_back({0, "http-status",
+                       "the address answered HTTP " + std::to_string(options.http_status) +
+                           "; the portal reads that answer's body as the page"});
 
-    const auto start = gbk_find(text, start_marker);
-    if (!start)
-        out.push_back({"missing-start-marker", ""});
-    else if (!gbk_find(text.substr(*start + start_marker.size()), end_marker))
-        out.push_back({"missing-end-marker", ""});
-    else {
-        const std::string_view section = directory::marked_section(body);
-        for (const directory::KeyInfo &k : directory::kKeys)
-            check_key(section, k.key, out);
+    if (check_encoding(text, raw)) {
+        std::vector<Finding> out;
+        for (auto &r : raw)
+            out.push_back(positions.finding(std::move(r)));
+        return out;
     }
 
-    check_gbk(text, out);
+    if (text.size() < body.size() && gbk_find(body.substr(text.size()), gbk(kEndMarker)))
+        raw.push_back({text.size(), "zero-byte",
+                       "the page text ends at this zero byte (offset " + std::to_string(text.size()) +
+                           "), before the end marker"});
+
+    if (check_markers(text, positions, raw)) {
+        const std::string_view section = directory::marked_section(body);
+        const std::size_t section_offset = static_cast<std::size_t>(section.data() - body.data());
+        std::set<std::string_view> explained;
+        for (NearMiss &miss : near_misses(section)) {
+            explained.insert(miss.meant_key);
+            raw.push_back({section_offset + miss.offset, std::move(miss.tag), std::move(miss.detail)});
+        }
+        std::vector<std::string_view> missing;
+        for (const directory::KeyInfo &k : directory::kKeys) {
+            if (check_key(section, section_offset, k.key, positions, raw) || explained.contains(k.key))
+                continue;
+            if (!(options.partial && use_of(k.key) == KeyUse::ChannelAddress))
+                missing.push_back(k.key);
+        }
+        report_missing(missing, section_offset + section.size(), options.verbose, raw);
+    }
+
+    check_gbk(text, text.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0, raw);
+
+    std::stable_sort(raw.begin(), raw.end(), [](const Raw &a, const Raw &b) { return a.offset < b.offset; });
+    std::vector<Finding> out;
+    for (auto &r : raw)
+        out.push_back(positions.finding(std::move(r)));
     return out;
 }
 

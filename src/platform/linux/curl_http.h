@@ -1,6 +1,7 @@
 #pragma once
 // HTTP GET on libcurl: one blocking request per call, caches bypassed, bounded in time and size.
 #include "platform/http.h"
+#include "platform/linux/http_limits.h"
 
 #include <cstddef>
 #include <string>
@@ -8,12 +9,12 @@
 namespace tv::platform::linux_desktop {
 
 struct CurlHttpOptions {
-    long connect_timeout_ms = 10'000;
-    long total_timeout_ms = 30'000;
+    long connect_timeout_ms = kConnectTimeoutMs;
+    long total_timeout_ms = kTotalTimeoutMs;
     // Bytes kept of a body; the transfer stops once this many have arrived.
-    std::size_t body_cap = 8u * 1024u * 1024u;
-    long max_redirects = 5;
-    std::string user_agent = "tvportal/0.1";
+    std::size_t body_cap = kBodyCap;
+    long max_redirects = kMaxRedirects;
+    std::string user_agent = std::string(kUserAgent);
 };
 
 class CurlHttp : public Http {

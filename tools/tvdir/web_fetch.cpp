@@ -1,0 +1,253 @@
+#include "web_fetch.h"
+
+#include "curl_handles.h"
+#include "platform/linux/http_limits.h"
+
+#include <algorithm>
+#include <map>
+#include <string_view>
+
+namespace tv::tvdir {
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace limits = platform::linux_desktop;
+
+class CurlGlobal {
+public:
+    CurlGlobal() : ok_(curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) {}
+    ~CurlGlobal() {
+        if (ok_)
+            curl_global_cleanup();
+    }
+    CurlGlobal(const CurlGlobal &) = delete;
+    CurlGlobal &operator=(const CurlGlobal &) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    bool ok_;
+};
+
+// Where a body goes: kept up to the cap; reaching the cap ends the transfer on purpose.
+struct BodySink {
+    std::string body;
+    std::size_t cap = 0;
+    bool capped = false;
+};
+
+extern "C" size_t keep_body(char *data, size_t size, size_t count, void *user) noexcept {
+    auto *sink = static_cast<BodySink *>(user);
+    const size_t offered = size * count;
+    const size_t room = sink->cap - sink->body.size();
+    const size_t taken = std::min(offered, room);
+    try {
+        sink->body.append(data, taken);
+    } catch (...) {
+        return 0;
+    }
+    if (taken < offered || sink->body.size() == sink->cap)
+        sink->capped = true;
+    // Returning less than offered makes libcurl end the transfer.
+    return sink->capped ? 0 : taken;
+}
+
+HeaderList no_cache_headers() {
+    HeaderList headers(curl_slist_append(nullptr, "Cache-Control: no-cache"));
+    if (headers && curl_slist_append(headers.get(), "Pragma: no-cache") == nullptr)
+        return nullptr;
+    return headers;
+}
+
+std::string info_text(CURL *easy, CURLINFO what) {
+    char *text = nullptr;
+    return curl_easy_getinfo(easy, what, &text) == CURLE_OK && text != nullptr ? std::string(text) : std::string();
+}
+
+FetchResult::Outcome outcome_of(CURLcode code, bool capped) {
+    if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && capped))
+        return FetchResult::Outcome::Answered;
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return FetchResult::Outcome::TimedOut;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return FetchResult::Outcome::RedirectRefused;
+    case CURLE_TOO_MANY_REDIRECTS:
+        return FetchResult::Outcome::TooManyRedirects;
+    default:
+        return FetchResult::Outcome::Refused;
+    }
+}
+
+long milliseconds(std::chrono::milliseconds ms) {
+    return static_cast<long>(std::max<std::chrono::milliseconds::rep>(1, ms.count()));
+}
+
+} // namespace
+
+bool curl_ready() {
+    static const CurlGlobal global;
+    return global.ok();
+}
+
+struct FetchPool::Request {
+    std::string address;
+    FetchLimits limits;
+    Done done;
+    EasyHandle easy;
+    HeaderList headers;
+    BodySink sink;
+    char error[CURL_ERROR_SIZE] = {};
+    std::chrono::steady_clock::time_point started;
+};
+
+struct FetchPool::Impl {
+    std::size_t parallel = 1;
+    MultiHandle multi;
+    std::deque<std::unique_ptr<Request>> queued;
+    std::map<CURL *, std::unique_ptr<Request>> running;
+
+    // Sets the request's handle up and hands it to the multi handle; false when that failed.
+    bool start(Request &r) {
+        r.easy.reset(curl_easy_init());
+        r.headers = no_cache_headers();
+        if (!r.easy || !r.headers)
+            return false;
+        r.sink.cap = r.limits.body_cap;
+        r.started = std::chrono::steady_clock::now();
+        CURL *h = r.easy.get();
+        // A redirect from an https address must stay on https.
+        const bool secure = r.address.size() >= 8 && curl_strnequal(r.address.c_str(), "https://", 8);
+        const CURLcode set[] = {
+            curl_easy_setopt(h, CURLOPT_URL, r.address.c_str()),
+            curl_easy_setopt(h, CURLOPT_HTTPGET, 1L),
+            curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L),
+            curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, limits::kWebProtocols),
+            curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L),
+            curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : limits::kWebProtocols),
+            curl_easy_setopt(h, CURLOPT_MAXREDIRS, limits::kMaxRedirects),
+            curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(r.limits.connect_timeout)),
+            curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, milliseconds(r.limits.total_timeout)),
+            curl_easy_setopt(h, CURLOPT_HTTPHEADER, r.headers.get()),
+            curl_easy_setopt(h, CURLOPT_USERAGENT, std::string(limits::kUserAgent).c_str()),
+            curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, keep_body),
+            curl_easy_setopt(h, CURLOPT_WRITEDATA, &r.sink),
+            curl_easy_setopt(h, CURLOPT_ERRORBUFFER, r.error),
+        };
+        if (std::any_of(std::begin(set), std::end(set), [](CURLcode c) { return c != CURLE_OK; }))
+            return false;
+        return curl_multi_add_handle(multi.get(), h) == CURLM_OK;
+    }
+
+    void fill() {
+        while (running.size() < parallel && !queued.empty()) {
+            std::unique_ptr<Request> r = std::move(queued.front());
+            queued.pop_front();
+            if (!start(*r)) {
+                FetchResult failed;
+                failed.reason = "the request could not be set up";
+                failed.started = std::chrono::steady_clock::now();
+                r->done(std::move(failed));
+                continue;
+            }
+            CURL *key = r->easy.get();
+            running.emplace(key, std::move(r));
+        }
+    }
+
+    // Takes a finished request out of the multi handle and reports it.
+    void finish(CURL *easy, CURLcode code) {
+        auto it = running.find(easy);
+        if (it == running.end())
+            return;
+        std::unique_ptr<Request> r = std::move(it->second);
+        running.erase(it);
+        curl_multi_remove_handle(multi.get(), easy);
+
+        FetchResult result;
+        result.outcome = outcome_of(code, r->sink.capped);
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
+        result.final_address = info_text(easy, CURLINFO_EFFECTIVE_URL);
+        result.redirect_target = info_text(easy, CURLINFO_REDIRECT_URL);
+        result.content_type = info_text(easy, CURLINFO_CONTENT_TYPE);
+        result.body = std::move(r->sink.body);
+        result.started = r->started;
+        if (result.outcome != FetchResult::Outcome::Answered)
+            result.reason = r->error[0] != '\0' ? std::string(r->error) : std::string(curl_easy_strerror(code));
+        r->done(std::move(result));
+    }
+};
+
+FetchPool::FetchPool(std::size_t parallel) : impl_(std::make_unique<Impl>()) {
+    impl_->parallel = std::max<std::size_t>(1, parallel);
+    if (curl_ready())
+        impl_->multi.reset(curl_multi_init());
+}
+
+FetchPool::~FetchPool() {
+    // Handles leave the multi handle before either is cleaned up.
+    for (auto &[easy, request] : impl_->running)
+        curl_multi_remove_handle(impl_->multi.get(), easy);
+}
+
+void FetchPool::add(std::string address, FetchLimits limits, Done done, bool urgent) {
+    auto r = std::make_unique<Request>();
+    r->address = std::move(address);
+    r->limits = limits;
+    r->done = std::move(done);
+    if (urgent)
+        impl_->queued.push_front(std::move(r));
+    else
+        impl_->queued.push_back(std::move(r));
+}
+
+void FetchPool::run(const std::function<void()> &on_step) {
+    if (!impl_->multi) {
+        // libcurl could not be set up: every request fails without a connection.
+        while (!impl_->queued.empty()) {
+            auto r = std::move(impl_->queued.front());
+            impl_->queued.pop_front();
+            FetchResult failed;
+            failed.reason = "libcurl could not be set up";
+            failed.started = std::chrono::steady_clock::now();
+            r->done(std::move(failed));
+        }
+        return;
+    }
+    CURLM *multi = impl_->multi.get();
+    impl_->fill();
+    while (!impl_->running.empty()) {
+        int still_running = 0;
+        if (curl_multi_perform(multi, &still_running) != CURLM_OK) {
+            // The multi handle is broken: what runs is reported as failed, what waits is dropped.
+            while (!impl_->running.empty())
+                impl_->finish(impl_->running.begin()->first, CURLE_FAILED_INIT);
+            impl_->queued.clear();
+            return;
+        }
+        int left = 0;
+        while (CURLMsg *message = curl_multi_info_read(multi, &left)) {
+            if (message->msg != CURLMSG_DONE)
+                continue;
+            impl_->finish(message->easy_handle, message->data.result);
+            if (on_step)
+                on_step();
+        }
+        impl_->fill();
+        if (!impl_->running.empty() && still_running > 0)
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+}
+
+FetchResult fetch_like_the_portal(const std::string &address) {
+    FetchResult result;
+    FetchPool pool(1);
+    pool.add(address,
+             {std::chrono::milliseconds(limits::kConnectTimeoutMs), std::chrono::milliseconds(limits::kTotalTimeoutMs),
+              limits::kBodyCap},
+             [&](FetchResult r) { result = std::move(r); });
+    pool.run();
+    return result;
+}
+
+} // namespace tv::tvdir
