@@ -3,27 +3,27 @@
 #include "directory/directory_keys.h"
 #include "page_check.h"
 #include "page_dump.h"
+#include "key_use.h"
+#include "near_miss.h"
 #include "page_source.h"
 
 #include "loopback_http_server.h"
+#include "tvdir_process.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <map>
-#include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace tv::tvdir {
 namespace {
 
 using directory::kKeys;
+using test::file_text;
+using test::run_tvdir;
+using test::split_lines;
+using test::ToolRun;
 
 // ---------------------------------------------------------------- pages built in the test
 
@@ -59,13 +59,21 @@ std::vector<std::string> lines_of(const std::vector<Finding> &findings) {
     return lines;
 }
 
-std::vector<std::string> split_lines(const std::string &text) {
+// The lines without their "LINE:COLUMN: " prefix, for cases where only what is said matters.
+std::vector<std::string> said(const std::vector<Finding> &findings) {
     std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
+    for (const auto &f : findings) {
+        const std::string line = line_of(f);
+        lines.push_back(line.substr(line.find(": ") + 2));
+    }
     return lines;
 }
+
+// The line on which page_with() puts a key's entry.
+std::string line_of_key(std::string_view key) {
+    return std::to_string(directory::key_index(key) + 2);
+}
+
 
 // ---------------------------------------------------------------- escapes
 
@@ -126,15 +134,14 @@ TEST(TvdirCheck, ListsWhatTheMaintainerMustFix) {
         std::vector<std::string> lines;
     } cases[] = {
         {"clean page", {}, {}},
-        {"missing key", {{"央视经济", ""}}, {"missing-key 央视经济"}},
-        {"upper-case tag opens no entry", {{"广播", "<P>广播=http://x/</P>"}}, {"missing-key 广播"}},
-        {"space before '=' opens no entry", {{"报纸", "<p>报纸 =http://x/</p>"}}, {"missing-key 报纸"}},
+        {"missing key", {{"央视经济", ""}}, {"missing-keys 1 key has no entry: 央视经济"}},
         {"duplicate, first counts",
          {{"水平扫描", "<p>水平扫描=640</p><p>水平扫描=800</p><p>水平扫描=1</p>"}},
-         {"duplicate-key 水平扫描 (3 entries, the first counts)"}},
+         {"duplicate-key 水平扫描 (3 entries, the first counts: line 2)"}},
         {"duplicate whose first entry is bad",
          {{"上网", "<p>上网=ftp://x</p><p>上网=http://x/</p>"}},
-         {"duplicate-key 上网 (2 entries, the first counts)", "not-a-web-address 上网=ftp://x"}},
+         {"not-a-web-address 上网=ftp://x",
+          "duplicate-key 上网 (2 entries, the first counts: line " + line_of_key("上网") + ")"}},
         {"last entry not closed inside the section", {{"推荐", "<p>推荐=http://x/"}}, {"unclosed-entry 推荐"}},
         {"forgotten close runs into the next entry",
          {{"央视歌曲", "<p>央视歌曲=http://x/\n"}},
@@ -153,145 +160,230 @@ TEST(TvdirCheck, ListsWhatTheMaintainerMustFix) {
         {"channel with a leading blank", {{"赤", "<p>赤= http://x/</p>"}}, {"not-a-web-address 赤= http://x/"}},
         {"empty address", {{"央视综合", "<p>央视综合=</p>"}}, {"not-a-web-address 央视综合= (empty)"}},
         {"escaped in the line", {{"作者空间", "<p>作者空间=a\r\nb</p>"}}, {"not-a-web-address 作者空间=a\\r\\nb"}},
-        {"scheme in capitals", {{"信息通道", "<p>信息通道=HTTPS://x/a&amp;b</p>"}}, {}},
+        {"character reference in an address is a warning",
+         {{"信息通道", "<p>信息通道=HTTPS://x/a&amp;b&#38;c</p>"}},
+         {"warning: character-reference 信息通道: &amp; stays in the address as it is written; the portal does "
+          "not decode it"}},
+        {"a lone ampersand is no reference", {{"信息通道", "<p>信息通道=http://x/?a=1&b=2&c</p>"}}, {}},
         {"notices and scans are free text",
-         {{"智能公告", "<p>智能公告=file:///x</p>"}, {"水平扫描", "<p>水平扫描=</p>"}},
+         {{"智能公告", "<p>智能公告=file:///x &amp;</p>"}, {"水平扫描", "<p>水平扫描=</p>"}},
+         {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(said(check_page(page_with(c.raw))), c.lines) << c.name;
+}
+
+TEST(TvdirCheck, ExplainsNearMissesWithLineAndByteColumn) {
+    const auto at = [](std::string_view key, int column) { return line_of_key(key) + ":" + std::to_string(column); };
+    const struct {
+        const char *name;
+        std::map<std::string_view, std::string_view> raw;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"upper-case tag",
+         {{"广播", "<P>广播=http://x/</P>\n"}},
+         {at("广播", 1) + ": upper-case-tag <P>广播= is not read as 广播: an entry starts with lower-case <p>"}},
+        {"tag with attributes, indented",
+         {{"广播", "  <p class=\"ch\">广播=http://x/</p>\n"}},
+         {at("广播", 3) + ": tag-attributes <p class=\"ch\">广播= is not read as 广播: an entry starts with a bare "
+                          "<p>, without attributes"}},
+        {"blank before '='",
+         {{"报纸", "<p>报纸 =http://x/</p>\n"}},
+         {at("报纸", 1) + ": blank-around-key <p>报纸 = is not read as 报纸: no blank may stand between <p>, the key "
+                          "and ="}},
+        {"ideographic space and full-width sign",
+         {{"报纸", "<p>　报纸＝http://x/</p>\n"}},
+         {at("报纸", 1) + ": blank-around-key <p>　报纸＝ is not read as 报纸: no blank may stand between <p>, the "
+                          "key and =",
+          at("报纸", 1) + ": full-width-equals <p>　报纸＝ is not read as 报纸: the sign must be the ASCII =, not "
+                          "the full-width ＝"}},
+        {"misspelt key, nearest suggested",
+         {{"黑龙卫视", "<p>黑龙江卫视=http://x/</p>\n"}},
+         {at("黑龙卫视", 1) + ": unknown-key <p>黑龙江卫视= is not read as 黑龙卫视: 黑龙江卫视 is not a key; the "
+                              "nearest key is 黑龙卫视"}},
+        {"traditional characters",
+         {{"央视综合", "<p>央視綜合=http://x/</p>\n"}, {"广播", "x <p>廣播=http://x/</p>\n"}},
+         {at("央视综合", 1) + ": traditional-key <p>央視綜合= is not read as 央视综合: the key is written in "
+                              "traditional characters",
+          at("广播", 3) + ": traditional-key <p>廣播= is not read as 广播: the key is written in traditional "
+                          "characters"}},
+        {"several faults in one entry, the missing key counted once",
+         {{"黄", "<P style=\"x\">黃 ＝http://x/</P>\n"}, {"紫", ""}},
+         {at("黄", 1) + ": upper-case-tag <P style=\"x\">黃 ＝ is not read as 黄: an entry starts with lower-case <p>",
+          at("黄", 1) + ": tag-attributes <P style=\"x\">黃 ＝ is not read as 黄: an entry starts with a bare <p>, "
+                        "without attributes",
+          at("黄", 1) + ": blank-around-key <P style=\"x\">黃 ＝ is not read as 黄: no blank may stand between <p>, "
+                        "the key and =",
+          at("黄", 1) + ": full-width-equals <P style=\"x\">黃 ＝ is not read as 黄: the sign must be the ASCII =, "
+                        "not the full-width ＝",
+          at("黄", 1) + ": traditional-key <P style=\"x\">黃 ＝ is not read as 黄: the key is written in traditional "
+                        "characters",
+          std::to_string(kKeys.size() + 1) + ":1: missing-keys 1 key has no entry: 紫"}},
+        {"entries far from every key, and paragraphs, are ignored",
+         {{"水平扫描", "<p>水平扫描=640</p><p>未用=x</p><P>其它=y</P><p>节目预告</p><p class=\"a=b\">x</p>\n"}},
          {}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(lines_of(check_page(page_with(c.raw))), c.lines) << c.name;
+
+    EXPECT_EQ(nearest_key("黑龙江卫视"), "黑龙卫视");
+    EXPECT_EQ(nearest_key("央视综艺"), "央视综合");
+    EXPECT_EQ(nearest_key("未用"), ""); // as far from 上网 as two characters can be
+    EXPECT_EQ(nearest_key("红"), "");
+    EXPECT_EQ(simplified("內蒙衛視"), "内蒙卫视");
 }
 
-TEST(TvdirCheck, MarkersAndZeroBytes) {
+TEST(TvdirCheck, MissingKeysOnOneLine) {
+    std::map<std::string_view, std::string_view> no_channels;
+    for (const auto &k : kKeys)
+        if (use_of(k.key) == KeyUse::ChannelAddress)
+            no_channels[k.key] = "";
+    no_channels["报纸"] = "";
+    const std::string page = page_with(no_channels);
+    const auto summary = said(check_page(page));
+    ASSERT_EQ(summary.size(), 1u);
+    EXPECT_EQ(summary[0], "missing-keys 61 keys have no entry (--verbose names them; --partial accepts missing "
+                          "channel keys)");
+    const auto verbose = said(check_page(page, {.verbose = true}));
+    ASSERT_EQ(verbose.size(), 1u);
+    EXPECT_TRUE(verbose[0].starts_with("missing-keys 61 keys have no entry: 央视综合 央视经济 ")) << verbose[0];
+    EXPECT_TRUE(verbose[0].ends_with(" 柒 报纸")) << verbose[0];
+    // A partial directory: the channels it does not carry are fine, other keys still count.
+    EXPECT_EQ(said(check_page(page, {.partial = true})),
+              std::vector<std::string>{"missing-keys 1 key has no entry: 报纸"});
+    EXPECT_EQ(said(check_page(page_with(), {.partial = true})), std::vector<std::string>{});
+}
+
+TEST(TvdirCheck, MarkersEncodingsAndZeroBytes) {
     const std::string clean = page_with();
     const std::string zero(1, '\0');
+    const std::string utf8_page = "<html>\n<p>x</p>\n<b>////开始</b>\n<p>水平扫描=640</p>\n////结束";
     const struct {
         const char *name;
         std::string body;
         std::vector<std::string> lines;
+        long http_status = 0;
     } cases[] = {
-        {"no markers", gbk_from_utf8("<p>水平扫描=640</p>"), {"missing-start-marker"}},
-        {"empty body", "", {"missing-start-marker"}},
-        {"end marker only before the start marker",
-         gbk_from_utf8("////结束 ////开始 <p>水平扫描=640</p>"),
-         {"missing-end-marker"}},
+        {"no markers", gbk_from_utf8("<p>水平扫描=640</p>"),
+         {"1:1: missing-start-marker no ////开始 on the page: the portal reads no entry"}},
+        {"empty body", "", {"1:1: missing-start-marker no ////开始 on the page: the portal reads no entry"}},
+        {"an error page",
+         "<h1>Not Found</h1>",
+         {"1:1: http-status the address answered HTTP 404; the portal reads that answer's body as the page",
+          "1:1: missing-start-marker no ////开始 on the page: the portal reads no entry"},
+         404},
+        {"markers swapped",
+         gbk_from_utf8("<html>\n  ////结束\n<p>水平扫描=640</p>\n////开始\n"),
+         {"2:3: markers-swapped ////结束 stands before ////开始 (line 4); the portal reads from ////开始 to the "
+          "first ////结束 after it, so it reads no entry"}},
+        {"no end marker",
+         gbk_from_utf8("<html>\n////开始\n<p>水平扫描=640</p>\n"),
+         {"2:1: missing-end-marker no ////结束 after ////开始: the portal reads no entry"}},
         {"zero byte before the start marker",
          "ab" + zero + clean,
-         {"zero-byte at byte 2 (the page text ends there, before the end marker)", "missing-start-marker"}},
+         {"1:1: missing-start-marker no ////开始 on the page: the portal reads no entry",
+          "1:3: zero-byte the page text ends at this zero byte (offset 2), before the end marker"}},
         {"zero byte after the end marker", clean + zero + "tail", {}},
+        {"UTF-8 page: one finding at its first character",
+         utf8_page,
+         {"3:8: encoding the page is UTF-8; the portal reads GBK and finds neither marker nor key: convert the "
+          "page (iconv -f UTF-8 -t GBK, see the guide)"}},
+        {"UTF-8 page with a byte-order mark",
+         "\xEF\xBB\xBF" + utf8_page,
+         {"1:1: encoding the page is UTF-8 (it starts with a UTF-8 byte-order mark); the portal reads GBK and "
+          "finds neither marker nor key: convert the page (iconv -f UTF-8 -t GBK, see the guide)"}},
+        {"GBK page after a byte-order mark",
+         "\xEF\xBB\xBF" + clean,
+         {"1:1: encoding the page starts with a UTF-8 byte-order mark (EF BB BF) before GBK text; the portal "
+          "takes it for text: save the page without it"}},
+        {"UTF-16 page",
+         std::string("\xFF\xFE<\0h\0", 6),
+         {"1:1: encoding the page is UTF-16 (it starts with the byte-order mark FF FE); the portal reads GBK: "
+          "convert the page (iconv -f UTF-16 -t GBK)"}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(lines_of(check_page(c.body)), c.lines) << c.name;
+        EXPECT_EQ(lines_of(check_page(c.body, {.http_status = c.http_status})), c.lines) << c.name;
 
-    // Markers next to each other leave an empty section: every key is missing.
-    const auto adjacent = check_page(gbk_from_utf8("////开始////结束"));
-    ASSERT_EQ(adjacent.size(), kKeys.size());
-    EXPECT_EQ(line_of(adjacent.front()), "missing-key 水平扫描");
+    // Markers next to each other leave an empty section: every key is missing, on one line.
+    EXPECT_EQ(said(check_page(gbk_from_utf8("////开始////结束"))),
+              std::vector<std::string>{"missing-keys 81 keys have no entry (--verbose names them; --partial "
+                                       "accepts missing channel keys)"});
 }
 
 TEST(TvdirCheck, InvalidGbkListsTheFirstTwentyOffsetsAndACount) {
     // A stray 0x80 before markup only costs the '<' it pairs with.
     std::string page = page_with();
     page.insert(0, "\x80");
-    EXPECT_EQ(lines_of(check_page(page)),
-              (std::vector<std::string>{"invalid-gbk at byte 0", "invalid-gbk-count 1 byte"}));
+    EXPECT_EQ(lines_of(check_page(page)), (std::vector<std::string>{"1:1: invalid-gbk byte 0x80 (offset 0 counted "
+                                                                     "from 0)",
+                                                                     "1:1: invalid-gbk-count 1 byte"}));
 
     // Before Chinese text it shifts the character walk, so the "</p>" after the notice is no
     // longer found where it stands: the value runs on into the next entry, as the portal reads it.
     page = page_with();
     const std::size_t at = page.find(gbk("今日无事"));
     page.insert(at, "\x80");
+    const std::string notice_line = line_of_key("智能公告");
     EXPECT_EQ(lines_of(check_page(page)),
-              (std::vector<std::string>{"entry-inside-value 智能公告 (its value runs into <p>智能链接=)",
-                                        "invalid-gbk at byte " + std::to_string(at), "invalid-gbk-count 1 byte"}));
+              (std::vector<std::string>{
+                  notice_line + ":1: entry-inside-value 智能公告 (its value runs into <p>智能链接=)",
+                  notice_line + ":13: invalid-gbk byte 0x80 (offset " + std::to_string(at) + " counted from 0)",
+                  notice_line + ":13: invalid-gbk-count 1 byte"}));
 
     // Twenty-five bad bytes before the section, and more after the zero byte, which do not count.
     const std::string bad = std::string(25, '\xFF');
-    const auto lines = lines_of(check_page(bad + page_with() + std::string(1, '\0') + bad));
+    const auto lines = said(check_page(bad + page_with() + std::string(1, '\0') + bad));
     ASSERT_EQ(lines.size(), 21u);
-    EXPECT_EQ(lines[0], "invalid-gbk at byte 0");
-    EXPECT_EQ(lines[19], "invalid-gbk at byte 19");
-    EXPECT_EQ(lines[20], "invalid-gbk-count 25 bytes");
+    EXPECT_EQ(lines[0], "invalid-gbk byte 0xFF (offset 0 counted from 0)");
+    EXPECT_EQ(lines[1], "invalid-gbk-count 25 bytes");
+    EXPECT_EQ(lines[20], "invalid-gbk byte 0xFF (offset 19 counted from 0)");
 }
 
 // ---------------------------------------------------------------- page sources
 
-class CannedHttp : public platform::Http {
-public:
-    explicit CannedHttp(std::string body) : body_(std::move(body)) {}
-    std::string get(const std::string &url) override {
-        urls.push_back(url);
-        return body_;
-    }
-    std::vector<std::string> urls;
-
-private:
-    std::string body_;
-};
-
 TEST(TvdirSource, AddressesAreFetchedAndFilesRead) {
-    CannedHttp http("body");
-    const auto fetched = read_page("https://127.0.0.1/d.htm", http);
+    std::vector<std::string> asked;
+    const auto answering = [&](long status, std::string body) {
+        return [&asked, status, body](const std::string &address) {
+            asked.push_back(address);
+            FetchResult r;
+            r.outcome = FetchResult::Outcome::Answered;
+            r.status = status;
+            r.body = body;
+            return r;
+        };
+    };
+    const auto fetched = read_page("https://127.0.0.1/d.htm", answering(200, "body"));
     EXPECT_TRUE(fetched.readable);
     EXPECT_EQ(fetched.bytes, "body");
-    EXPECT_EQ(http.urls, std::vector<std::string>{"https://127.0.0.1/d.htm"});
+    EXPECT_EQ(fetched.http_status, 200);
+    EXPECT_EQ(asked, std::vector<std::string>{"https://127.0.0.1/d.htm"});
 
-    CannedHttp silent("");
-    EXPECT_FALSE(read_page("http://127.0.0.1/d.htm", silent).readable);
-    EXPECT_FALSE(read_page(TVDIR_DATA "/no-such-page.htm", silent).readable);
-    EXPECT_FALSE(read_page(TVDIR_DATA, silent).readable); // a folder
-    const auto file = read_page(TVDIR_DATA "/nomarkers.htm", silent);
+    const auto not_found = read_page("http://127.0.0.1/d.htm", answering(404, "gone"));
+    EXPECT_TRUE(not_found.readable);
+    EXPECT_EQ(not_found.http_status, 404);
+    EXPECT_FALSE(read_page("http://127.0.0.1/d.htm", answering(200, "")).readable);
+    const auto refused = read_page("http://127.0.0.1/d.htm", [](const std::string &) {
+        FetchResult r;
+        r.reason = "Couldn't connect to server";
+        return r;
+    });
+    EXPECT_FALSE(refused.readable);
+    EXPECT_EQ(refused.error, "http://127.0.0.1/d.htm: Couldn't connect to server");
+
+    asked.clear();
+    EXPECT_FALSE(read_page(TVDIR_DATA "/no-such-page.htm", answering(200, "x")).readable);
+    EXPECT_FALSE(read_page(TVDIR_DATA, answering(200, "x")).readable); // a folder
+    const auto file = read_page(TVDIR_DATA "/nomarkers.htm", answering(200, "x"));
     EXPECT_TRUE(file.readable);
+    EXPECT_EQ(file.http_status, 0);
     EXPECT_NE(file.bytes.find("404"), std::string::npos);
-    EXPECT_EQ(silent.urls.size(), 1u); // files never go through HTTP
+    EXPECT_TRUE(asked.empty()); // files never go through HTTP
     EXPECT_FALSE(is_address_argument("file:///etc/passwd"));
     EXPECT_FALSE(is_address_argument("http:/x"));
 }
 
 // ---------------------------------------------------------------- the tool as a process
-
-struct ToolRun {
-    int exit_code = -1;
-    std::string out;
-};
-
-// Runs tvdir with the arguments, stdout captured, stderr discarded.
-ToolRun run_tvdir(std::vector<std::string> args) {
-    args.insert(args.begin(), TVDIR_PATH);
-    std::vector<char *> argv;
-    for (auto &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    std::array<int, 2> pipe_fds{};
-    if (pipe2(pipe_fds.data(), O_CLOEXEC) != 0)
-        return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(pipe_fds[1], STDOUT_FILENO);
-        const int null_fd = open("/dev/null", O_WRONLY);
-        dup2(null_fd, STDERR_FILENO);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(pipe_fds[1]);
-    ToolRun run;
-    char buffer[4096];
-    ssize_t got;
-    while ((got = read(pipe_fds[0], buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
-        if (got > 0)
-            run.out.append(buffer, static_cast<std::size_t>(got));
-    close(pipe_fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-std::string file_text(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class TvdirTool : public ::testing::Test {
 protected:
@@ -310,30 +402,53 @@ TEST_F(TvdirTool, FixturePages) {
         std::string out;
     } cases[] = {
         {{"show", data + "/clean.htm"}, 0, file_text(data + "/clean.show.txt")},
-        {{"check", data + "/clean.htm"}, 0, ""},
+        {{"check", data + "/clean.htm"},
+         0,
+         "75:47: warning: character-reference 信息通道: &amp; stays in the address as it is written; the portal "
+         "does not decode it\n"},
         {{"check", data + "/faulty.htm"},
          1,
-         "duplicate-key 水平扫描 (2 entries, the first counts)\n"
-         "not-a-web-address 央视综合=file:///etc/passwd\n"
-         "missing-key 央视经济\n"
-         "entry-inside-value 央视歌曲 (its value runs into <p>央视国际=)\n"
-         "unclosed-entry 信息通道\n"
-         "switch-not-a-number 智能识别=abc\n"
-         "switch-empty 解除封印\n"
-         "not-a-web-address 上网= http://127.0.0.1:8173/remote1.htm\n"
-         "missing-key 广播\n"
-         "invalid-gbk at byte 49\n"
-         "invalid-gbk at byte 4127\n"
-         "invalid-gbk-count 2 bytes\n"},
-        {{"check", data + "/nomarkers.htm"}, 1, "missing-start-marker\n"},
+         "2:1: invalid-gbk byte 0xFF (offset 49 counted from 0)\n"
+         "2:1: invalid-gbk-count 2 bytes\n"
+         "5:1: duplicate-key 水平扫描 (2 entries, the first counts: line 4)\n"
+         "7:13: not-a-web-address 央视综合=file:///etc/passwd\n"
+         "8:1: entry-inside-value 央视歌曲 (its value runs into <p>央视国际=)\n"
+         "76:13: switch-not-a-number 智能识别=abc\n"
+         "77:1: switch-empty 解除封印\n"
+         "85:17: invalid-gbk byte 0x80 (offset 4127 counted from 0)\n"
+         "88:9: not-a-web-address 上网= http://127.0.0.1:8173/remote1.htm\n"
+         "89:1: upper-case-tag <P>广播= is not read as 广播: an entry starts with lower-case <p>\n"
+         "94:1: unclosed-entry 信息通道\n"
+         "95:1: missing-keys 1 key has no entry: 央视经济\n"},
+        {{"check", "--partial", data + "/faulty.htm", "--verbose"},
+         1,
+         "2:1: invalid-gbk byte 0xFF (offset 49 counted from 0)\n"
+         "2:1: invalid-gbk-count 2 bytes\n"
+         "5:1: duplicate-key 水平扫描 (2 entries, the first counts: line 4)\n"
+         "7:13: not-a-web-address 央视综合=file:///etc/passwd\n"
+         "8:1: entry-inside-value 央视歌曲 (its value runs into <p>央视国际=)\n"
+         "76:13: switch-not-a-number 智能识别=abc\n"
+         "77:1: switch-empty 解除封印\n"
+         "85:17: invalid-gbk byte 0x80 (offset 4127 counted from 0)\n"
+         "88:9: not-a-web-address 上网= http://127.0.0.1:8173/remote1.htm\n"
+         "89:1: upper-case-tag <P>广播= is not read as 广播: an entry starts with lower-case <p>\n"
+         "94:1: unclosed-entry 信息通道\n"},
+        {{"check", data + "/nomarkers.htm"}, 1, "1:1: missing-start-marker no ////开始 on the page: the portal reads no entry\n"},
         {{"check", data + "/zerobyte.htm"},
          1,
-         "zero-byte at byte 1045 (the page text ends there, before the end marker)\nmissing-end-marker\n"},
+         "3:1: missing-end-marker no ////结束 after ////开始: the portal reads no entry\n"
+         "23:1: zero-byte the page text ends at this zero byte (offset 1045), before the end marker\n"},
         {{"show", data + "/no-such-page.htm"}, 2, ""},
         {{"check", data}, 2, ""},
         {{"show"}, 2, ""},
         {{"list", data + "/clean.htm"}, 2, ""},
         {{"show", data + "/clean.htm", "extra"}, 2, ""},
+        {{"show", "--verbose", data + "/clean.htm"}, 2, ""},
+        {{"check", "--jobs", "2", data + "/clean.htm"}, 2, ""},
+        {{"probe", "--jobs", "0", data + "/clean.htm"}, 2, ""},
+        {{"probe", "--timeout", "-1", data + "/clean.htm"}, 2, ""},
+        {{"probe", "--timeout", data + "/clean.htm"}, 2, ""},
+        {{"probe", data + "/nomarkers.htm"}, 2, ""},
     };
     for (const auto &c : cases) {
         const ToolRun run = run_tvdir(c.args);
@@ -361,10 +476,31 @@ TEST_F(TvdirTool, FetchesAddressesOverHttp) {
     EXPECT_EQ(fetched.exit_code, 0);
     EXPECT_EQ(fetched.out, file_text(TVDIR_DATA "/clean.show.txt"));
 
+    // An error page: its status first, then what its body lacks.
+    tv::test::LoopbackHttpServer missing(
+        [&](const tv::test::ReceivedRequest &, tv::test::ResponseStream &out) {
+            out.send(tv::test::http_response(404, "Not Found", "<h1>Not Found</h1>"));
+        },
+        std::chrono::seconds(20));
+    const ToolRun not_found = run_tvdir({"check", missing.url("/directory.htm")});
+    EXPECT_EQ(not_found.exit_code, 1);
+    EXPECT_EQ(not_found.out,
+              "1:1: http-status the address answered HTTP 404; the portal reads that answer's body as the page\n"
+              "1:1: missing-start-marker no ////开始 on the page: the portal reads no entry\n");
+    EXPECT_EQ(run_tvdir({"probe", missing.url("/directory.htm")}).exit_code, 2);
+
     const std::string nobody = "http://127.0.0.1:" + std::to_string(tv::test::unused_loopback_port()) + "/d.htm";
     const ToolRun refused = run_tvdir({"check", nobody});
     EXPECT_EQ(refused.exit_code, 2);
     EXPECT_EQ(refused.out, "");
+}
+
+TEST_F(TvdirTool, NamesTheEncodingOfTheUtf8DemoPage) {
+    const ToolRun run = run_tvdir({"check", TV_DEMO_UTF8_PAGE});
+    EXPECT_EQ(run.exit_code, 1);
+    const auto lines = split_lines(run.out);
+    ASSERT_EQ(lines.size(), 1u) << run.out;
+    EXPECT_NE(lines[0].find(": encoding the page is UTF-8"), std::string::npos) << lines[0];
 }
 
 TEST_F(TvdirTool, ShowsTheDemoPage) {
