@@ -52,6 +52,28 @@ extern "C" size_t keep_body(char *data, size_t size, size_t count, void *user) n
     return sink->capped ? 0 : taken;
 }
 
+// Keeps the Location header of the latest answer; a status line starts a new answer.
+extern "C" size_t keep_location(char *data, size_t size, size_t count, void *user) noexcept {
+    auto *location = static_cast<std::string *>(user);
+    const std::string_view line(data, size * count);
+    constexpr std::string_view kName = "location:";
+    try {
+        if (line.starts_with("HTTP/"))
+            location->clear();
+        else if (line.size() > kName.size() && curl_strnequal(line.data(), kName.data(), kName.size())) {
+            std::string_view value = line.substr(kName.size());
+            while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+                value.remove_prefix(1);
+            while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' '))
+                value.remove_suffix(1);
+            location->assign(value);
+        }
+    } catch (...) {
+        return 0;
+    }
+    return size * count;
+}
+
 HeaderList no_cache_headers() {
     HeaderList headers(curl_slist_append(nullptr, "Cache-Control: no-cache"));
     if (headers && curl_slist_append(headers.get(), "Pragma: no-cache") == nullptr)
@@ -99,6 +121,7 @@ struct FetchPool::Request {
     BodySink sink;
     char error[CURL_ERROR_SIZE] = {};
     std::chrono::steady_clock::time_point started;
+    std::string location; // the Location header of the latest answer
 };
 
 struct FetchPool::Impl {
@@ -133,6 +156,8 @@ struct FetchPool::Impl {
             curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, keep_body),
             curl_easy_setopt(h, CURLOPT_WRITEDATA, &r.sink),
             curl_easy_setopt(h, CURLOPT_ERRORBUFFER, r.error),
+            curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, keep_location),
+            curl_easy_setopt(h, CURLOPT_HEADERDATA, &r.location),
         };
         if (std::any_of(std::begin(set), std::end(set), [](CURLcode c) { return c != CURLE_OK; }))
             return false;
@@ -169,6 +194,9 @@ struct FetchPool::Impl {
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
         result.final_address = info_text(easy, CURLINFO_EFFECTIVE_URL);
         result.redirect_target = info_text(easy, CURLINFO_REDIRECT_URL);
+        // A redirect libcurl refused to follow leaves no redirect address; its header still names it.
+        if (result.redirect_target.empty())
+            result.redirect_target = r->location;
         result.content_type = info_text(easy, CURLINFO_CONTENT_TYPE);
         result.body = std::move(r->sink.body);
         result.started = r->started;
