@@ -30,9 +30,8 @@ constexpr ControlDef kControls[] = {
      .text_color = rgb(0xFFFF00), .gradient = Gradient{rgb(0x000000), rgb(0xFF0000), rgb(0x000000)},
      .h_align = HAlign::Center, .v_align = VAlign::Middle},
     {.name = "虚拟显卡", .kind = ControlKind::EditBox, .left = 200, .top = 8, .width = 20, .height = 20,
-     .caption = playback::kAddressSeparator,
-     .visible = false, .frame = 1, .text_color = rgb(0x00FF00), .back_color = rgb(0x000000),
-     .h_align = HAlign::Center, .v_align = VAlign::Middle},
+     .caption = playback::kAddressSeparator, .visible = false, .frame = 1, .text_color = rgb(0x00FF00),
+     .back_color = rgb(0x000000), .h_align = HAlign::Center, .v_align = VAlign::Middle},
     // Channel column
     clear_label("透明标签2", 504, 16, 167, 20, "频道选择", rgb(0xFF0080), TextEffect::DarkShadow, song(15, 700),
                 HAlign::Center, false, Pointer::PinkArrow),

@@ -214,9 +214,9 @@ protected:
         return path.string();
     }
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("tvdir-probe-" + std::to_string(getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ =
+            std::filesystem::temp_directory_path() / ("tvdir-probe-" + std::to_string(getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder_);
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
@@ -275,8 +275,7 @@ TEST_F(TvdirProbeTool, ReportsEachKeyAsThePortalWouldFareWithIt) {
     EXPECT_NE(detail("央视电影").find("file:///etc/passwd"), std::string::npos) << detail("央视电影");
     EXPECT_EQ(status("央视军农"), "ok");
     EXPECT_EQ(status("央视剧场"), "bad-stream");
-    EXPECT_NE(detail("央视剧场").find("segment " + server.url("/gone/missing.ts") + ": http-404"),
-              std::string::npos)
+    EXPECT_NE(detail("央视剧场").find("segment " + server.url("/gone/missing.ts") + ": http-404"), std::string::npos)
         << detail("央视剧场");
     EXPECT_EQ(status("央视记录"), "empty");
     EXPECT_EQ(status("央视科教"), "not-web");
@@ -336,8 +335,8 @@ TEST_F(TvdirProbeTool, StalledAddressesFinishInBoundedTime) {
     constexpr int kTimeoutSeconds = 1, kJobs = 20;
     constexpr auto kBound = std::chrono::seconds(kTimeoutSeconds * (60 / kJobs) * 4 + 20);
     const auto started = std::chrono::steady_clock::now();
-    const auto run = run_tvdir({"probe", "--timeout", std::to_string(kTimeoutSeconds), "--jobs",
-                                std::to_string(kJobs), page});
+    const auto run =
+        run_tvdir({"probe", "--timeout", std::to_string(kTimeoutSeconds), "--jobs", std::to_string(kJobs), page});
     const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_LT(took, kBound);
     EXPECT_EQ(run.exit_code, 1);

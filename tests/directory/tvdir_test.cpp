@@ -1,10 +1,10 @@
 // tvdir: the value escapes, the page checks, where pages come from, and the tool run as a process.
 #include "core/gbk_convert.h"
 #include "directory/directory_keys.h"
-#include "page_check.h"
-#include "page_dump.h"
 #include "key_use.h"
 #include "near_miss.h"
+#include "page_check.h"
+#include "page_dump.h"
 #include "page_source.h"
 
 #include "loopback_http_server.h"
@@ -73,7 +73,6 @@ std::vector<std::string> said(const std::vector<Finding> &findings) {
 std::string line_of_key(std::string_view key) {
     return std::to_string(directory::key_index(key) + 2);
 }
-
 
 // ---------------------------------------------------------------- escapes
 
@@ -264,7 +263,8 @@ TEST(TvdirCheck, MarkersEncodingsAndZeroBytes) {
         std::vector<std::string> lines;
         long http_status = 0;
     } cases[] = {
-        {"no markers", gbk_from_utf8("<p>水平扫描=640</p>"),
+        {"no markers",
+         gbk_from_utf8("<p>水平扫描=640</p>"),
          {"1:1: missing-start-marker no ////开始 on the page: the portal reads no entry"}},
         {"empty body", "", {"1:1: missing-start-marker no ////开始 on the page: the portal reads no entry"}},
         {"an error page",
@@ -315,8 +315,8 @@ TEST(TvdirCheck, InvalidGbkListsTheFirstTwentyOffsetsAndACount) {
     std::string page = page_with();
     page.insert(0, "\x80");
     EXPECT_EQ(lines_of(check_page(page)), (std::vector<std::string>{"1:1: invalid-gbk byte 0x80 (offset 0 counted "
-                                                                     "from 0)",
-                                                                     "1:1: invalid-gbk-count 1 byte"}));
+                                                                    "from 0)",
+                                                                    "1:1: invalid-gbk-count 1 byte"}));
 
     // Before Chinese text it shifts the character walk, so the "</p>" after the notice is no
     // longer found where it stands: the value runs on into the next entry, as the portal reads it.
@@ -433,7 +433,9 @@ TEST_F(TvdirTool, FixturePages) {
          "88:9: not-a-web-address 上网= http://127.0.0.1:8173/remote1.htm\n"
          "89:1: upper-case-tag <P>广播= is not read as 广播: an entry starts with lower-case <p>\n"
          "94:1: unclosed-entry 信息通道\n"},
-        {{"check", data + "/nomarkers.htm"}, 1, "1:1: missing-start-marker no ////开始 on the page: the portal reads no entry\n"},
+        {{"check", data + "/nomarkers.htm"},
+         1,
+         "1:1: missing-start-marker no ////开始 on the page: the portal reads no entry\n"},
         {{"check", data + "/zerobyte.htm"},
          1,
          "3:1: missing-end-marker no ////结束 after ////开始: the portal reads no entry\n"

@@ -126,7 +126,8 @@ std::optional<Sign> sign_after(std::string_view text) {
 std::string simplified(std::string_view utf8_key) {
     std::string out;
     for (const std::string_view c : characters(utf8_key)) {
-        const auto it = std::find_if(kTraditional.begin(), kTraditional.end(), [&](const auto &p) { return p.first == c; });
+        const auto it =
+            std::find_if(kTraditional.begin(), kTraditional.end(), [&](const auto &p) { return p.first == c; });
         out += it == kTraditional.end() ? c : it->second;
     }
     return out;
@@ -167,8 +168,8 @@ std::vector<NearMiss> near_misses(std::string_view section) {
         else if (!plain.empty())
             meant = nearest_key(plain);
 
-        const bool exact = tag == 3 && rest[1] == 'p' && key.size() == raw_key.size() && sign->length == 1 &&
-                           is_known(utf8_key);
+        const bool exact =
+            tag == 3 && rest[1] == 'p' && key.size() == raw_key.size() && sign->length == 1 && is_known(utf8_key);
         if (!meant.empty() && !exact) {
             const std::string shown = escaped_utf8(rest.substr(0, tag + sign->at + sign->length));
             const std::string reads = std::string(meant);

@@ -99,8 +99,8 @@ std::optional<std::pair<std::size_t, std::string_view>> character_reference(std:
     return std::nullopt;
 }
 
-void check_value(std::string_view utf8_key, std::string_view value, std::size_t value_offset,
-                 std::size_t entry_offset, std::vector<Raw> &out) {
+void check_value(std::string_view utf8_key, std::string_view value, std::size_t value_offset, std::size_t entry_offset,
+                 std::vector<Raw> &out) {
     const std::string shown = concat({utf8_key, "=", escaped_utf8(value)});
     const KeyUse use = use_of(utf8_key);
     if (use == KeyUse::Switch) {
@@ -140,14 +140,14 @@ bool check_key(std::string_view section, std::size_t section_offset, std::string
         out.push_back({section_offset + at, "unclosed-entry", std::string(utf8_key)});
     if (entries.size() > 1)
         out.push_back({section_offset + entries[1], "duplicate-key",
-                       concat({utf8_key, " (", std::to_string(entries.size()), " entries, the first counts: ",
-                               positions.where(section_offset + at), ")"})});
+                       concat({utf8_key, " (", std::to_string(entries.size()),
+                               " entries, the first counts: ", positions.where(section_offset + at), ")"})});
     if (!close)
         return true;
     const std::string_view value = rest.substr(0, *close);
     if (const auto inner = entry_inside(value))
-        out.push_back({section_offset + at, "entry-inside-value",
-                       concat({utf8_key, " (its value runs into <p>", *inner, "=)"})});
+        out.push_back(
+            {section_offset + at, "entry-inside-value", concat({utf8_key, " (its value runs into <p>", *inner, "=)"})});
     check_value(utf8_key, value, section_offset + at + lead.size(), section_offset + at, out);
     return true;
 }
@@ -240,10 +240,10 @@ bool check_encoding(std::string_view text, std::vector<Raw> &out) {
     const auto first = first_utf8_character(rest);
     const bool gbk_markers = gbk_find(rest, gbk(kStartMarker)).has_value();
     if (first && (bom || !gbk_markers || !all_gbk(rest))) {
-        out.push_back({bom ? 0 : *first, "encoding",
-                       std::string(bom ? "the page is UTF-8 (it starts with a UTF-8 byte-order mark)"
-                                       : "the page is UTF-8") +
-                           std::string(kConvert)});
+        out.push_back(
+            {bom ? 0 : *first, "encoding",
+             std::string(bom ? "the page is UTF-8 (it starts with a UTF-8 byte-order mark)" : "the page is UTF-8") +
+                 std::string(kConvert)});
         return true;
     }
     if (bom)
@@ -260,8 +260,8 @@ bool check_markers(std::string_view text, const Positions &positions, std::vecto
     const auto start = gbk_find(text, start_marker);
     const auto first_end = gbk_find(text, end_marker);
     if (!start) {
-        out.push_back({0, "missing-start-marker",
-                       concat({"no ", kStartMarker, " on the page: the portal reads no entry"})});
+        out.push_back(
+            {0, "missing-start-marker", concat({"no ", kStartMarker, " on the page: the portal reads no entry"})});
         return false;
     }
     if (gbk_find(text.substr(*start + start_marker.size()), end_marker))
@@ -273,8 +273,8 @@ bool check_markers(std::string_view text, const Positions &positions, std::vecto
                                " after it, so it reads no entry"})});
         return false;
     }
-    out.push_back({*start, "missing-end-marker", concat({"no ", kEndMarker, " after ", kStartMarker,
-                                                         ": the portal reads no entry"})});
+    out.push_back({*start, "missing-end-marker",
+                   concat({"no ", kEndMarker, " after ", kStartMarker, ": the portal reads no entry"})});
     return false;
 }
 
@@ -282,8 +282,8 @@ void report_missing(const std::vector<std::string_view> &missing, std::size_t of
                     std::vector<Raw> &out) {
     if (missing.empty())
         return;
-    std::string detail = std::to_string(missing.size()) + (missing.size() == 1 ? " key has" : " keys have") +
-                         " no entry";
+    std::string detail =
+        std::to_string(missing.size()) + (missing.size() == 1 ? " key has" : " keys have") + " no entry";
     if (verbose || missing.size() <= kMissingKeysNamed) {
         detail += ":";
         for (const auto key : missing)

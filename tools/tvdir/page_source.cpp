@@ -41,8 +41,7 @@ PageBytes read_page(std::string_view page, const PageFetcher &fetch) {
     if (answer.outcome != FetchResult::Outcome::Answered)
         return {false, {}, address + ": " + (answer.reason.empty() ? "no answer" : answer.reason), 0};
     if (answer.body.empty())
-        return {false, {}, address + ": nothing received (HTTP " + std::to_string(answer.status) + ")",
-                answer.status};
+        return {false, {}, address + ": nothing received (HTTP " + std::to_string(answer.status) + ")", answer.status};
     return {true, std::move(answer.body), {}, answer.status};
 }
 

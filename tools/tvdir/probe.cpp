@@ -100,8 +100,7 @@ private:
         const auto left = timeout_ - std::chrono::duration_cast<milliseconds>(Clock::now() - started_);
         if (left <= milliseconds(0))
             return settle(kTimeout, "no time left to fetch " + address);
-        const Step step =
-            next->kind == PlaylistReference::Kind::MediaPlaylist ? Step::MediaPlaylist : Step::Segment;
+        const Step step = next->kind == PlaylistReference::Kind::MediaPlaylist ? Step::MediaPlaylist : Step::Segment;
         pool_.add(
             address, limits(left), [this, step](FetchResult r) { on_step(step, std::move(r)); }, true);
     }

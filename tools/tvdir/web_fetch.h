@@ -20,19 +20,19 @@ struct FetchLimits {
 // The outcome of one request.
 struct FetchResult {
     enum class Outcome {
-        Answered,     // an HTTP answer arrived (any status); the body is whole or cut at the cap
-        Refused,      // no connection: refused, no such host, reset, nothing answered
-        TimedOut,     // the connect or total time-out passed
+        Answered,        // an HTTP answer arrived (any status); the body is whole or cut at the cap
+        Refused,         // no connection: refused, no such host, reset, nothing answered
+        TimedOut,        // the connect or total time-out passed
         RedirectRefused, // a redirect led to a scheme the limits do not allow
         TooManyRedirects,
     };
     Outcome outcome = Outcome::Refused;
     long status = 0;
-    std::string final_address; // after redirects
+    std::string final_address;   // after redirects
     std::string redirect_target; // where a refused redirect pointed
     std::string content_type;
     std::string body;
-    std::string reason; // libcurl's words when there was no answer
+    std::string reason;                            // libcurl's words when there was no answer
     std::chrono::steady_clock::time_point started; // when the request left the queue
 };
 
