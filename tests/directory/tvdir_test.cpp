@@ -396,6 +396,19 @@ protected:
 
 TEST_F(TvdirTool, FixturePages) {
     const std::string data = TVDIR_DATA;
+    // What check finds on the faulty page, but for its missing keys.
+    const std::string faulty_findings =
+        "2:1: invalid-gbk byte 0xFF (offset 49 counted from 0)\n"
+        "2:1: invalid-gbk-count 2 bytes\n"
+        "5:1: duplicate-key 水平扫描 (2 entries, the first counts: line 4)\n"
+        "7:13: not-a-web-address 央视综合=file:///etc/passwd\n"
+        "8:1: entry-inside-value 央视歌曲 (its value runs into <p>央视国际=)\n"
+        "76:13: switch-not-a-number 智能识别=abc\n"
+        "77:1: switch-empty 解除封印\n"
+        "85:17: invalid-gbk byte 0x80 (offset 4127 counted from 0)\n"
+        "88:9: not-a-web-address 上网= http://127.0.0.1:8173/remote1.htm\n"
+        "89:1: upper-case-tag <P>广播= is not read as 广播: an entry starts with lower-case <p>\n"
+        "94:1: unclosed-entry 信息通道\n";
     const struct {
         std::vector<std::string> args;
         int exit_code;
@@ -406,33 +419,9 @@ TEST_F(TvdirTool, FixturePages) {
          0,
          "75:47: warning: character-reference 信息通道: &amp; stays in the address as it is written; the portal "
          "does not decode it\n"},
-        {{"check", data + "/faulty.htm"},
-         1,
-         "2:1: invalid-gbk byte 0xFF (offset 49 counted from 0)\n"
-         "2:1: invalid-gbk-count 2 bytes\n"
-         "5:1: duplicate-key 水平扫描 (2 entries, the first counts: line 4)\n"
-         "7:13: not-a-web-address 央视综合=file:///etc/passwd\n"
-         "8:1: entry-inside-value 央视歌曲 (its value runs into <p>央视国际=)\n"
-         "76:13: switch-not-a-number 智能识别=abc\n"
-         "77:1: switch-empty 解除封印\n"
-         "85:17: invalid-gbk byte 0x80 (offset 4127 counted from 0)\n"
-         "88:9: not-a-web-address 上网= http://127.0.0.1:8173/remote1.htm\n"
-         "89:1: upper-case-tag <P>广播= is not read as 广播: an entry starts with lower-case <p>\n"
-         "94:1: unclosed-entry 信息通道\n"
-         "95:1: missing-keys 1 key has no entry: 央视经济\n"},
-        {{"check", "--partial", data + "/faulty.htm", "--verbose"},
-         1,
-         "2:1: invalid-gbk byte 0xFF (offset 49 counted from 0)\n"
-         "2:1: invalid-gbk-count 2 bytes\n"
-         "5:1: duplicate-key 水平扫描 (2 entries, the first counts: line 4)\n"
-         "7:13: not-a-web-address 央视综合=file:///etc/passwd\n"
-         "8:1: entry-inside-value 央视歌曲 (its value runs into <p>央视国际=)\n"
-         "76:13: switch-not-a-number 智能识别=abc\n"
-         "77:1: switch-empty 解除封印\n"
-         "85:17: invalid-gbk byte 0x80 (offset 4127 counted from 0)\n"
-         "88:9: not-a-web-address 上网= http://127.0.0.1:8173/remote1.htm\n"
-         "89:1: upper-case-tag <P>广播= is not read as 广播: an entry starts with lower-case <p>\n"
-         "94:1: unclosed-entry 信息通道\n"},
+        {{"check", data + "/faulty.htm"}, 1, faulty_findings + "95:1: missing-keys 1 key has no entry: 央视经济\n"},
+        // 央视经济 is a channel, which a partial directory may leave out.
+        {{"check", "--partial", data + "/faulty.htm", "--verbose"}, 1, faulty_findings},
         {{"check", data + "/nomarkers.htm"},
          1,
          "1:1: missing-start-marker no ////开始 on the page: the portal reads no entry\n"},

@@ -168,9 +168,10 @@ struct FetchPool::Impl {
         while (running.size() < parallel && !queued.empty()) {
             std::unique_ptr<Request> r = std::move(queued.front());
             queued.pop_front();
-            if (!start(*r)) {
+            if (!multi || !start(*r)) {
+                // Reported as a request that found no connection.
                 FetchResult failed;
-                failed.reason = "the request could not be set up";
+                failed.reason = multi ? "the request could not be set up" : "libcurl could not be set up";
                 failed.started = std::chrono::steady_clock::now();
                 r->done(std::move(failed));
                 continue;
@@ -230,18 +231,6 @@ void FetchPool::add(std::string address, FetchLimits limits, Done done, bool urg
 }
 
 void FetchPool::run(const std::function<void()> &on_step) {
-    if (!impl_->multi) {
-        // libcurl could not be set up: every request fails without a connection.
-        while (!impl_->queued.empty()) {
-            auto r = std::move(impl_->queued.front());
-            impl_->queued.pop_front();
-            FetchResult failed;
-            failed.reason = "libcurl could not be set up";
-            failed.started = std::chrono::steady_clock::now();
-            r->done(std::move(failed));
-        }
-        return;
-    }
     CURLM *multi = impl_->multi.get();
     impl_->fill();
     while (!impl_->running.empty()) {
