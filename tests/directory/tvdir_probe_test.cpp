@@ -102,6 +102,7 @@ TEST(TvdirProbeTargets, RequestAddressesAreUtf8AndPercentEncoded) {
     EXPECT_EQ(request_address("http://h/a?b=1&640&480&"), "http://h/a?b=1&640&480&");
     EXPECT_EQ(request_address(gbk_from_utf8("http://h/频道 1")), "http://h/%E9%A2%91%E9%81%93%201");
     EXPECT_EQ(request_address("http://h/\t\x7F"), "http://h/%09%7F");
+    EXPECT_EQ(percent_encoded("seg 1/频.ts"), "seg%201/%E9%A2%91.ts"); // playlists are UTF-8 already
 }
 
 // ---------------------------------------------------------------- playlists

@@ -93,7 +93,7 @@ private:
         const auto next = first_reference(playlist.body);
         if (!next)
             return settle(kBadStream, std::string(what) + " " + playlist.final_address + " names no stream");
-        const std::string address = resolve_reference(playlist.final_address, request_address(next->uri));
+        const std::string address = resolve_reference(playlist.final_address, percent_encoded(next->uri));
         if (address.empty())
             return settle(kBadStream, std::string(what) + " " + playlist.final_address + " names " + next->uri +
                                           ", which is not an address");
@@ -160,9 +160,8 @@ std::vector<ProbeTarget> probe_targets(std::string_view body) {
     return targets;
 }
 
-std::string request_address(std::string_view gbk_address) {
+std::string percent_encoded(std::string_view utf8) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    const std::string utf8 = utf8_from_gbk(gbk_address);
     std::string out;
     out.reserve(utf8.size());
     for (const char c : utf8) {
@@ -176,6 +175,10 @@ std::string request_address(std::string_view gbk_address) {
         }
     }
     return out;
+}
+
+std::string request_address(std::string_view gbk_address) {
+    return percent_encoded(utf8_from_gbk(gbk_address));
 }
 
 std::vector<ProbeLine> probe(const std::vector<ProbeTarget> &targets, const ProbeOptions &options,

@@ -20,8 +20,11 @@ struct ProbeTarget {
 // The keys of a page to probe, in key-table order.
 std::vector<ProbeTarget> probe_targets(std::string_view body);
 
-// The address libcurl is given: the UTF-8 form of a GBK address with spaces, control bytes and
-// non-ASCII bytes percent-encoded, as the browser sends them.
+// A UTF-8 address with spaces, control bytes and non-ASCII bytes percent-encoded, as a browser
+// sends them.
+std::string percent_encoded(std::string_view utf8);
+
+// The address libcurl is given for a GBK address from the page: its UTF-8 form, percent-encoded.
 std::string request_address(std::string_view gbk_address);
 
 struct ProbeOptions {
