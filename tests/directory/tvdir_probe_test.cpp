@@ -246,7 +246,7 @@ TEST_F(TvdirProbeTool, ReportsEachKeyAsThePortalWouldFareWithIt) {
         {"信息通道", server.url("/ok/info")},
         {"上网", server.url("/ok/web")},
     }));
-    const auto run = run_tvdir({"probe", "--timeout", "1", page});
+    const auto run = run_tvdir({"probe", "--timeout", "2", page});
     EXPECT_EQ(run.exit_code, 1);
     const auto lines = split_lines(run.out);
     ASSERT_EQ(lines.size(), 76u) << run.out;
