@@ -7,6 +7,8 @@
 #   P/share/metainfo/<id>.metainfo.xml        AppStream metadata
 #   P/share/icons/hicolor/NxN/apps/tvportal.png, one per square size found under assets/icons
 #   P/share/doc/tvportal/DIRECTORY.md         the guide for whoever maintains the directory page
+#   P/share/doc/tvportal/copyright, changelog.gz
+#   P/share/man/man1/<program>.1.gz           manual pages (cmake/PackageDocs.cmake)
 #
 # The directory address is compiled into the portal (cache variable TV_DIRECTORY_ADDRESS), so an
 # installed copy always reads the page of the build it came from; see cmake/Packaging.cmake.
@@ -14,9 +16,15 @@
 set(TV_APP_ID "net.tvportal.Portal")
 set(TV_ASSETS_INSTALL_DIR "share/tvportal/assets")
 
+# A stripped install (cpack, `cmake --install --strip`) also drops the compiler's .comment and the
+# .note section, as Debian's own packaging does; plain strip keeps them.
 foreach(program IN ITEMS tvportal tvdir calendar-dump)
     if(TARGET ${program})
         install(TARGETS ${program} RUNTIME DESTINATION bin)
+        install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/${program}\" COMMAND_ERROR_IS_FATAL ANY)
+        endif()")
     endif()
 endforeach()
 
@@ -30,3 +38,5 @@ install(FILES ${TV_SOURCE_DIR}/docs/DIRECTORY.md DESTINATION share/doc/tvportal)
 # by the pixel size read from its PNG header, so new sizes need no change here.
 install(CODE "set(TV_ICON_SOURCE_DIR \"${TV_SOURCE_DIR}/assets/icons\")")
 install(SCRIPT ${TV_SOURCE_DIR}/packaging/install-icons.cmake)
+
+include(${CMAKE_CURRENT_LIST_DIR}/PackageDocs.cmake)
