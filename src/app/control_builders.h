@@ -36,6 +36,12 @@ constexpr ControlDef dark_edit(std::string_view name, int l, int t, int w, int h
             .font = font};
 }
 
+// The control as a screen reader names it, where its caption does not say what it holds.
+constexpr ControlDef spoken_as(ControlDef def, std::string_view accessible_name) {
+    def.accessible_name = accessible_name;
+    return def;
+}
+
 constexpr Font kDefaultFont{};
 constexpr Font song(int px, int weight = 400) { return Font{"宋体", px, weight}; }
 

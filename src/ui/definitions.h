@@ -86,6 +86,11 @@ struct ControlDef {
     int browser_text_size = 2;    // browser: 0 smallest .. 4 largest
     bool browser_silent = true;   // browser: no dialogs of its own
     std::span<const Color> menu_colors = {}; // menu styler: its colour set in stored order
+    // What a screen reader calls the control (UTF-8). Edit boxes, the date box, the picture box
+    // and the browser are known by it alone; a label is known by its caption and falls back on
+    // this while the caption is empty (a label that shows only a picture), and gets it as its
+    // description otherwise (the clock's name is the time, its description says it is the clock).
+    std::string_view accessible_name = {};
 };
 
 struct MenuItemDef {

@@ -290,7 +290,8 @@ class Session:
         }
         env.update(self.xdg_env)
         env.update(self.extra_env)
-        return env
+        # A test drops a variable by giving it the value None (the accessibility test: NO_AT_BRIDGE).
+        return {key: value for key, value in env.items() if value is not None}
 
     def start_portal(self):
         """Starts the portal and waits for its start-up directory request and its main window."""

@@ -1,6 +1,7 @@
 #include "ui/gtk/control_factory.h"
 
 #include "core/gbk_convert.h"
+#include "ui/gtk/accessibility.h"
 #include "ui/gtk/date_box.h"
 #include "ui/gtk/fonts.h"
 #include "ui/gtk/jpeg_picture.h"
@@ -153,6 +154,7 @@ std::unique_ptr<Control> build_control(const ControlDef &def, const ControlResou
     case ControlKind::MenuStyler:
         break;
     }
+    describe_control(*control);
     if (control->slot != nullptr) {
         if (auto cursor = resources.pointers.cursor(def.pointer)) {
             control->slot->signal_realize().connect(

@@ -1,6 +1,7 @@
 #include "ui/gtk/gtk_ui.h"
 
 #include "core/gbk_convert.h"
+#include "ui/gtk/accessibility.h"
 #include "ui/gtk/date_box.h"
 #include "ui/gtk/fonts.h"
 #include "ui/gtk/label_widget.h"
@@ -225,9 +226,10 @@ void GtkUi::set_text(std::string_view window, std::string_view control, std::str
         return;
     c->text.assign(gbk_text);
     const std::string utf8 = utf8_from_gbk(gbk_text);
-    if (c->label != nullptr)
+    if (c->label != nullptr) {
         c->label->set_caption(utf8);
-    else if (c->button != nullptr)
+        gtk::update_label_name(*c);
+    } else if (c->button != nullptr)
         c->button->set_label(utf8);
     else if (c->entry != nullptr)
         c->entry->set_text(utf8);

@@ -9,7 +9,8 @@ namespace tv::ui::gtk {
 
 class LabelWidget : public Gtk::DrawingArea {
 public:
-    explicit LabelWidget(LabelLook look) : look_(std::move(look)) {}
+    // A type of its own, so that its accessible can offer a press action (see accessibility.h).
+    explicit LabelWidget(LabelLook look) : Glib::ObjectBase("TvLabelWidget"), look_(std::move(look)) {}
     void set_caption(std::string utf8_text);
 
 private:

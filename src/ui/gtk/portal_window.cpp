@@ -1,5 +1,6 @@
 #include "ui/gtk/portal_window.h"
 
+#include "ui/gtk/accessibility.h"
 #include "ui/gtk/control_factory.h"
 #include "ui/gtk/date_box.h"
 #include "ui/gtk/jpeg_picture.h"
@@ -159,6 +160,11 @@ void PortalWindow::connect_events(Control &control) {
     case ControlKind::PictureBox:
         control.slot->signal_button_press_event().connect(
             [this, &control](GdkEventButton *event) { return on_slot_press(event, control); }, false);
+        if (control.label != nullptr && label_takes_press(def_, *control.def))
+            expose_press_action(*control.label, [this, fire] {
+                if (!retired_)
+                    fire(EventKind::LeftButtonDown);
+            });
         break;
     default:
         break;

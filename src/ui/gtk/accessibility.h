@@ -1,0 +1,36 @@
+#pragma once
+// What assistive technologies (screen readers, over AT-SPI) learn about the controls: each
+// control's role and name, taken from its definition, and a press action on the labels that act
+// on a press. Painted labels would otherwise be nameless drawing areas and the edit boxes
+// nameless text fields.
+#include "ui/definitions.h"
+
+#include <functional>
+
+namespace Gtk {
+class Widget;
+}
+
+namespace tv::ui::gtk {
+
+struct Control;
+
+// Gives a newly built control its accessible role, name and description. Call it before the
+// control's widgets are put into a window.
+void describe_control(const Control &control);
+
+// A label's caption changed: its accessible name follows (the clock every second).
+void update_label_name(const Control &control);
+
+// Whether a label of the window acts on a press of its own (a handler is bound to it, and the
+// press does not drag the window instead): such labels get a press action.
+bool label_takes_press(const WindowDef &window, const ControlDef &control);
+
+// Exposes a "click" action on a label's widget that runs `press` from the main loop, after the
+// request of the assistive technology has been answered. The action goes with the widget.
+void expose_press_action(Gtk::Widget &label, std::function<void()> press);
+
+// The number of actions a widget's accessible offers (0 for a label without a press action).
+int accessible_action_count(Gtk::Widget &widget);
+
+} // namespace tv::ui::gtk
