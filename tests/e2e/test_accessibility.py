@@ -172,22 +172,15 @@ class Node:
 
 
 def portal_application(pyatspi, session):
+    """The portal's application object; the bus is private, so the name is enough."""
+    program = session.portal_program.name
+
     def find():
         desktop = pyatspi.Registry.getDesktop(0)
-        for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            if app is not None and app.get_process_id() == portal_pid(session):
-                return app
-        return None
+        apps = [desktop.getChildAtIndex(i) for i in range(desktop.childCount)]
+        return next((app for app in apps if app is not None and app.name == program), None)
 
     return harness.wait_for(find, 20, "the portal on the accessibility bus", interval=0.5)
-
-
-def portal_pid(session):
-    """The portal's own process id (it runs under `timeout`)."""
-    result = subprocess.run(["pgrep", "-P", str(session.portal.pid)], capture_output=True, text=True)
-    pids = result.stdout.split()
-    return int(pids[0]) if pids else -1
 
 
 def window_nodes(tree):
