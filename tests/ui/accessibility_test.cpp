@@ -119,14 +119,7 @@ protected:
         if (!assets_.empty())
             std::filesystem::remove_all(assets_);
     }
-    bool wait_until(const std::function<bool()> &condition) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!condition() && std::chrono::steady_clock::now() < deadline) {
-            ui_->pump_messages();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return condition();
-    }
+    bool wait_until(const std::function<bool()> &condition) { return tv::test::pump_until(*ui_, condition); }
     // The control's own widget; for a picture box, the one inside the box that places it.
     AtkObject *control(std::string_view name) {
         Gtk::Widget *widget = ui_->widget("main", name);

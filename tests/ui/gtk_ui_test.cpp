@@ -190,12 +190,7 @@ protected:
 
     // Lets messages flow until the condition holds, at most 5 s.
     bool wait_until(const std::function<bool()> &condition) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!condition() && std::chrono::steady_clock::now() < deadline) {
-            ui_->pump_messages();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return condition();
+        return tv::test::pump_until(*ui_, condition);
     }
     void settle(int ms = 150) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

@@ -210,12 +210,7 @@ public:
         ui_.pump_messages();
     }
     bool wait_until(const std::function<bool()> &condition) override {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!condition() && std::chrono::steady_clock::now() < deadline) {
-            ui_.pump_messages();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return condition();
+        return tv::test::pump_until(ui_, condition);
     }
     void let_pass(int ms) override {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

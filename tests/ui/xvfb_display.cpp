@@ -141,4 +141,13 @@ bool gtk_test_display(std::string &why_not) {
     return initialised;
 }
 
+bool pump_until(ui::GtkUi &ui, const std::function<bool()> &condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!condition() && std::chrono::steady_clock::now() < deadline) {
+        ui.pump_messages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return condition();
+}
+
 } // namespace tv::test

@@ -1,8 +1,13 @@
 #pragma once
 // A private virtual X server for tests that open real windows: started on a display number the
 // server picks itself, ended by its process id when the test process ends.
+#include <functional>
 #include <string>
 #include <sys/types.h>
+
+namespace tv::ui {
+class GtkUi;
+}
 
 namespace tv::test {
 
@@ -29,5 +34,8 @@ private:
 // Starts one private Xvfb for the whole test process, points DISPLAY at it and initialises
 // GTK. Returns false (with the reason in why_not) when no display can be had.
 bool gtk_test_display(std::string &why_not);
+
+// Lets the toolkit's messages flow until the condition holds, at most 5 s; returns the condition.
+bool pump_until(ui::GtkUi &ui, const std::function<bool()> &condition);
 
 } // namespace tv::test
