@@ -161,11 +161,6 @@ void expose_press_action(Gtk::Widget &label, std::function<void()> press) {
                      nullptr);
 }
 
-int accessible_action_count(Gtk::Widget &widget) {
-    AtkObject *accessible = accessible_of(widget);
-    return ATK_IS_ACTION(accessible) ? atk_action_get_n_actions(ATK_ACTION(accessible)) : 0;
-}
-
 bool label_takes_press(const WindowDef &window, const ControlDef &control) {
     if (control.kind != ControlKind::Label && control.kind != ControlKind::TransparentLabel)
         return false;

@@ -30,7 +30,4 @@ bool label_takes_press(const WindowDef &window, const ControlDef &control);
 // request of the assistive technology has been answered. The action goes with the widget.
 void expose_press_action(Gtk::Widget &label, std::function<void()> press);
 
-// The number of actions a widget's accessible offers (0 for a label without a press action).
-int accessible_action_count(Gtk::Widget &widget);
-
 } // namespace tv::ui::gtk
