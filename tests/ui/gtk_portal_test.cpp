@@ -74,14 +74,7 @@ protected:
     Gtk::Window &window() { return *ui().toplevel(kMainWindow); }
 
     // Lets messages flow until the condition holds, at most 5 s.
-    bool wait_until(const std::function<bool()> &condition) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!condition() && std::chrono::steady_clock::now() < deadline) {
-            ui().pump_messages();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return condition();
-    }
+    bool wait_until(const std::function<bool()> &condition) { return tv::test::pump_until(ui(), condition); }
     void settle(int ms = 100) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         wait_until([&] { return std::chrono::steady_clock::now() >= until; });
