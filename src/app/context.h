@@ -1,14 +1,17 @@
 #pragma once
-// What every handler works with: the toolkit, the directory, the platform seams, and the
-// lucky-number generator's process-wide state. Handlers keep nothing else between events.
+// What every handler works with: the toolkit, the directory, the platform seams, the
+// lucky-number generator's process-wide state and the power-off check's last second. Handlers
+// keep nothing else between events.
 #include "directory/directory_store.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
+#include "platform/diagnostics.h"
 #include "platform/http.h"
 #include "platform/power.h"
 #include "ui/ui.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tv {
@@ -17,6 +20,12 @@ namespace tv {
 struct LuckyState {
     std::uint32_t generator = 0;
     std::uint32_t accumulator = 0;
+};
+
+// The scheduled power-off check's memory: the last wall-clock second it answered for (as
+// seconds since the epoch), so that a late or drifting tick still covers the seconds in between.
+struct ShutdownCheckState {
+    std::optional<std::int64_t> last_checked;
 };
 
 struct Context {
@@ -28,7 +37,9 @@ struct Context {
     platform::ProgramLauncher &launcher;
     platform::PowerControl &power;
     platform::Clock &clock;
+    platform::Diagnostics &diagnostics;
     LuckyState lucky = {};
+    ShutdownCheckState shutdown_check = {};
 };
 
 // Window ids of the three definitions.

@@ -20,6 +20,13 @@ constexpr ControlDef timer(std::string_view name, int l, int t, int w, int h, in
             .visible = false, .timer_period_ms = period_ms};
 }
 
+// The timer of a clock display: its ticks land just after each wall-clock second begins.
+constexpr ControlDef clock_timer(std::string_view name, int l, int t, int w, int h, int period_ms) {
+    ControlDef def = timer(name, l, t, w, h, period_ms);
+    def.timer_on_the_second = true;
+    return def;
+}
+
 // A transparent label: text colour, effect, alignment, font; no background.
 constexpr ControlDef clear_label(std::string_view name, int l, int t, int w, int h, std::string_view caption,
                                  Color color, TextEffect effect, Font font = {}, HAlign align = HAlign::Center,

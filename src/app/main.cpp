@@ -6,6 +6,7 @@
 #include "platform/linux/gio_link_opener.h"
 #include "platform/linux/logind_power.h"
 #include "platform/linux/process_launcher.h"
+#include "platform/linux/stderr_diagnostics.h"
 #include "platform/linux/system_clock.h"
 #include "ui/gtk/gtk_ui.h"
 
@@ -17,14 +18,15 @@ int main() {
         return 1;
     }
 
+    tv::platform::Diagnostics &diagnostics = tv::platform::linux_desktop::standard_error();
     tv::platform::linux_desktop::CurlHttp http;
-    tv::platform::linux_desktop::GioLinkOpener links;
-    tv::platform::linux_desktop::SpawnLauncher launcher;
-    tv::platform::linux_desktop::LogindPower power;
+    tv::platform::linux_desktop::GioLinkOpener links(diagnostics);
+    tv::platform::linux_desktop::SpawnLauncher launcher(diagnostics);
+    tv::platform::linux_desktop::LogindPower power(diagnostics);
     tv::platform::linux_desktop::SystemClock clock;
     tv::directory::DirectoryStore directory;
     tv::ui::GtkUi ui(tv::app::window_catalogue(), tv::app::assets_dir());
 
-    tv::Context ctx{ui, directory, http, TV_DIRECTORY_ADDRESS, links, launcher, power, clock};
+    tv::Context ctx{ui, directory, http, TV_DIRECTORY_ADDRESS, links, launcher, power, clock, diagnostics};
     return tv::app::run_portal(ctx);
 }

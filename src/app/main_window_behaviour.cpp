@@ -41,11 +41,11 @@ void on_chat_chosen(Context &ctx, const ui::Event &) { directory::open_fixed_lin
 
 void on_link_item_chosen(Context &ctx, const ui::Event &event) {
     // The three link items are named like the directory keys that hold their addresses.
-    directory::open_directory_link(ctx, ctx.directory.value(event.item));
+    directory::open_directory_link(ctx, event.item);
 }
 
 void on_credit_pressed(Context &ctx, const ui::Event &) {
-    directory::open_directory_link(ctx, ctx.directory.value("官网论坛"));
+    directory::open_directory_link(ctx, "官网论坛");
 }
 
 void on_calendar_pressed(Context &ctx, const ui::Event &) { directory::open_fixed_link(ctx, kPersonalSpace); }

@@ -102,7 +102,7 @@ constexpr ControlDef kControls[] = {
     {.name = "图片框1", .kind = ControlKind::PictureBox, .left = 72, .top = 64, .width = 365, .height = 262,
      .frame = 1, .picture = "animation.gif", .accessible_name = "动画：七个号码球绕金星转动，下方写着七星彩天天好运"},
     // Invisible components
-    timer("时钟1", 440, 352, 48, 40, 1000),
+    clock_timer("时钟1", 440, 352, 48, 40, 1000),
     invisible("气球提示框1", ControlKind::BalloonTips, 456, 8, 40, 40),
     {.name = "超级菜单1", .kind = ControlKind::MenuStyler, .left = 8, .top = 32, .width = 50, .height = 48,
      .visible = false, .font = song(12), .menu_colors = kMenuColors},

@@ -70,7 +70,7 @@ constexpr ControlDef kRemoteControls[] = {
     spoken_as(clear_label("公告", 184, 64, 469, 36, "", rgb(0xFFFF00), TextEffect::None, song(12), HAlign::Left,
                           true, Pointer::PinkArrow),
               "公告"),
-    timer("时钟1", 64, 16, 40, 40, 0),
+    clock_timer("时钟1", 64, 16, 40, 40, 0),
     invisible("气球提示框1", ControlKind::BalloonTips, 16, 16, 40, 40),
 };
 

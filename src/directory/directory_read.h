@@ -4,8 +4,10 @@
 
 namespace tv::directory {
 
-// One message pass, the download, the marked section, and one stored value per key of the
-// read (the empty text for a key without an entry). Reports nothing.
+// One message pass, the download (waited for with the windows alive, see Ui::wait_for), the
+// marked section, and one stored value per key of the read (the empty text for a key without an
+// entry). Windows show no failure; a failed download or an HTTP error status is reported on the
+// diagnostics seam, and whatever arrived is read all the same.
 void directory_read(Context &ctx, Read read);
 
 // Whether a switch value, read as a number, exceeds the baseline by more than 1e-7.

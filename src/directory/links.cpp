@@ -24,9 +24,15 @@ bool is_web_address(std::string_view gbk_value) {
            (starts_with_no_case(gbk_value, "https://") && gbk_value.size() > 8);
 }
 
-void open_directory_link(Context &ctx, std::string_view gbk_value) {
+void open_directory_link(Context &ctx, std::string_view key) {
+    const Text &gbk_value = ctx.directory.value(key);
     if (is_web_address(gbk_value))
         ctx.links.open(utf8_from_gbk(gbk_value));
+    else if (gbk_value.empty())
+        ctx.diagnostics.report("directory link " + std::string(key) + " refused: the directory gave it no value");
+    else
+        ctx.diagnostics.report("directory link " + std::string(key) +
+                               " refused: not an http:// or https:// address: " + utf8_from_gbk(gbk_value));
 }
 
 void open_fixed_link(Context &ctx, std::string_view utf8_address) { ctx.links.open(std::string(utf8_address)); }

@@ -8,8 +8,10 @@ namespace tv::directory {
 // The page travels over plain HTTP, so a tampered value must not open local files or programs.
 bool is_web_address(std::string_view gbk_value);
 
-// Opens a directory value (GBK) when it is a web address; anything else is ignored silently.
-void open_directory_link(Context &ctx, std::string_view gbk_value);
+// Opens the directory value of a key (UTF-8) when it is a web address. Anything else is not
+// opened: the windows show nothing, and the refusal and its reason are reported on the
+// diagnostics seam.
+void open_directory_link(Context &ctx, std::string_view key);
 
 // Opens one of the program's own fixed addresses (UTF-8) as it is.
 void open_fixed_link(Context &ctx, std::string_view utf8_address);

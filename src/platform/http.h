@@ -1,15 +1,27 @@
 #pragma once
-// HTTP GET seam: one blocking request, body bytes out.
+// HTTP GET seam: one blocking request; the body bytes, the status and why it failed.
 #include <string>
 
 namespace tv::platform {
 
+struct HttpResult {
+    // The body whatever the status; after a failure, the bytes that had arrived (often none).
+    std::string body;
+    // The status of the last response received (after redirects); 0 when none arrived.
+    long status = 0;
+    // Empty when the transfer completed; otherwise why it did not, in words.
+    std::string error;
+
+    // A complete transfer with a status below 400.
+    bool ok() const { return error.empty() && status > 0 && status < 400; }
+};
+
 class Http {
 public:
     virtual ~Http() = default;
-    // Blocking GET that bypasses caches. Returns the body bytes whatever the status;
-    // on failure, the bytes that had arrived (often none). Never throws.
-    virtual std::string get(const std::string &url) = 0;
+    // Blocking GET that bypasses caches. Never throws. May be called from any thread, one
+    // request at a time.
+    virtual HttpResult get(const std::string &url) = 0;
 };
 
 } // namespace tv::platform

@@ -10,7 +10,7 @@ void on_launcher_clicked(Context &ctx, const ui::Event &event) {
     if (it == kLaunchers.end())
         return;
     ctx.ui.set_always_on_top(kMainWindow, false);
-    ctx.launcher.run(it->command_line); // a tool that cannot start does nothing visible
+    ctx.launcher.run(it->command_line); // a tool that cannot start shows nothing; the launcher reports why
 }
 
 void on_settings_clicked(Context &ctx, const ui::Event &) { ctx.launcher.open_settings(); }

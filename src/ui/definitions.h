@@ -83,6 +83,7 @@ struct ControlDef {
     Font font = {};
     Pointer pointer = Pointer::Arrow;
     int timer_period_ms = 0;      // timers
+    bool timer_on_the_second = false; // timers: ticks land just after wall-clock second boundaries
     int browser_text_size = 2;    // browser: 0 smallest .. 4 largest
     bool browser_silent = true;   // browser: no dialogs of its own
     std::span<const Color> menu_colors = {}; // menu styler: its colour set in stored order

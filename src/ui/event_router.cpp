@@ -2,7 +2,6 @@
 
 #include "ui/ui.h"
 
-
 namespace tv::ui {
 
 const ControlDef *find_control(const WindowDef &window, std::string_view name) {
@@ -28,6 +27,11 @@ const ControlDef &EventRouter::control(std::string_view window_id, std::string_v
 
 void EventRouter::fire(std::string_view window_id, std::string_view control, EventKind kind) {
     const WindowDef &w = window(window_id);
+    if (waiting()) {
+        if (kind != EventKind::Periodic)
+            held_.push_back({std::string(window_id), std::string(control), kind, {}});
+        return;
+    }
     for (const Binding &b : w.bindings) {
         if (b.control == control && b.kind == kind) {
             call(b.handler, Event{w.id, b.control, kind, {}});
@@ -38,6 +42,10 @@ void EventRouter::fire(std::string_view window_id, std::string_view control, Eve
 
 void EventRouter::fire_menu_item(std::string_view window_id, std::string_view item) {
     const WindowDef &w = window(window_id);
+    if (waiting()) {
+        held_.push_back({std::string(window_id), {}, EventKind::MenuSelected, std::string(item)});
+        return;
+    }
     for (const MenuItemDef &m : w.menu) {
         if (m.caption == item) {
             call(m.selected, Event{w.id, {}, EventKind::MenuSelected, m.caption});
@@ -45,6 +53,19 @@ void EventRouter::fire_menu_item(std::string_view window_id, std::string_view it
         }
     }
     throw UnknownName(window_id, item);
+}
+
+void EventRouter::fire_held_events(const std::function<bool(std::string_view window)> &is_open) {
+    std::vector<HeldEvent> events;
+    events.swap(held_);
+    for (const HeldEvent &e : events) {
+        if (!is_open(e.window))
+            continue;
+        if (e.kind == EventKind::MenuSelected)
+            fire_menu_item(e.window, e.item);
+        else
+            fire(e.window, e.control, e.kind);
+    }
 }
 
 void EventRouter::call(Handler handler, const Event &event) {

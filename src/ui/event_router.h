@@ -1,7 +1,8 @@
 #pragma once
 // What both toolkit implementations share: finding definitions by name, calling the bound
-// handlers, deferring window destruction until the current handler has returned, and running
-// the exit routine when the last window is gone.
+// handlers, deferring window destruction until the current handler has returned, running the
+// exit routine when the last window is gone, and knowing when a wait (Ui::wait_for) is in
+// progress, during which no handler runs.
 #include "ui/definitions.h"
 
 #include <functional>
@@ -28,9 +29,28 @@ public:
 
     // Calls the handler bound to (control, kind) on the window, if any. When the outermost
     // handler returns, the destructions it requested are carried out.
+    // During a wait, a timer tick is dropped and any other event is held.
     void fire(std::string_view window, std::string_view control, EventKind kind);
-    // Calls the selected handler of a menu item, found by its caption.
+    // Calls the selected handler of a menu item, found by its caption; held during a wait.
     void fire_menu_item(std::string_view window, std::string_view item);
+
+    // While a Wait lives, the thread counts as blocked in the work it waits for: no handler runs,
+    // timer ticks are skipped (not made up) and other events are held for the next message pass.
+    class Wait {
+    public:
+        explicit Wait(EventRouter &router) : router_(router) { ++router_.waits_; }
+        ~Wait() { --router_.waits_; }
+        Wait(const Wait &) = delete;
+        Wait &operator=(const Wait &) = delete;
+
+    private:
+        EventRouter &router_;
+    };
+    bool waiting() const { return waits_ > 0; }
+    bool has_held_events() const { return !held_.empty(); }
+    // Fires the events held during waits, in arrival order; those of windows no longer open are
+    // dropped.
+    void fire_held_events(const std::function<bool(std::string_view window)> &is_open);
 
     void request_destroy(std::string_view window);
     // Carries out queued destructions now, unless a handler is still running.
@@ -40,6 +60,11 @@ public:
     bool program_ended() const { return ended_; }
 
 private:
+    struct HeldEvent {
+        std::string window, control;
+        EventKind kind;
+        std::string item;
+    };
     void call(Handler handler, const Event &event);
 
     std::span<const WindowDef *const> catalogue_;
@@ -47,7 +72,9 @@ private:
     std::function<void()> exit_routine_;
     std::function<void(std::string_view)> destroyer_;
     std::vector<std::string> pending_destroy_;
+    std::vector<HeldEvent> held_;
     int depth_ = 0;
+    int waits_ = 0;
     bool ended_ = false;
 };
 

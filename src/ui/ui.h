@@ -56,6 +56,13 @@ public:
     virtual void run() = 0;
     // Lets waiting messages through once (timers due, input, painting), then returns.
     virtual void pump_messages() = 0;
+    // Runs `work` to its end as if the thread were blocked in it, then returns: no handler runs
+    // meanwhile, timer ticks that fall meanwhile are skipped (not made up), and input that
+    // arrives meanwhile waits, in arrival order, for the next message pass. The work must not
+    // touch windows: the GTK toolkit runs it on a thread of its own and keeps the windows drawn,
+    // answering the window system and playing the browser meanwhile. The work's exception is
+    // thrown here.
+    virtual void wait_for(const std::function<void()> &work) = 0;
 
     virtual bool window_visible(std::string_view window) const = 0;
     virtual void set_window_visible(std::string_view window, bool visible) = 0;

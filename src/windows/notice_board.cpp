@@ -48,11 +48,11 @@ void on_countdown_tick(Context &ctx, const ui::Event &) {
 }
 
 void on_notice_heading_pressed(Context &ctx, const ui::Event &) {
-    directory::open_directory_link(ctx, ctx.directory.value("官方网站"));
+    directory::open_directory_link(ctx, "官方网站");
 }
 
 void on_notice_text_pressed(Context &ctx, const ui::Event &) {
-    directory::open_directory_link(ctx, ctx.directory.value("智能链接"));
+    directory::open_directory_link(ctx, "智能链接");
 }
 
 } // namespace tv::windows

@@ -53,7 +53,7 @@ void on_remote_control_created(Context &ctx, const ui::Event &) {
 
 void on_remote_link_clicked(Context &ctx, const ui::Event &event) {
     // Each link button is named like the directory key that holds its address.
-    directory::open_directory_link(ctx, ctx.directory.value(event.control));
+    directory::open_directory_link(ctx, event.control);
 }
 
 void on_remote_exit_clicked(Context &ctx, const ui::Event &) {
@@ -62,11 +62,11 @@ void on_remote_exit_clicked(Context &ctx, const ui::Event &) {
 }
 
 void on_remote_notice_pressed(Context &ctx, const ui::Event &) {
-    directory::open_directory_link(ctx, ctx.directory.value("智变链接"));
+    directory::open_directory_link(ctx, "智变链接");
 }
 
 void on_remote_calendar_pressed(Context &ctx, const ui::Event &) {
-    directory::open_directory_link(ctx, ctx.directory.value("作者空间"));
+    directory::open_directory_link(ctx, "作者空间");
 }
 
 } // namespace tv::windows

@@ -52,6 +52,9 @@ struct BodyCase {
     LoopbackHttpServer::Responder responder;
     CurlHttpOptions options;
     std::string expected;
+    long status = 200;
+    // Part of the reason given when the transfer did not complete; empty when it did.
+    std::string reason = {};
 };
 
 class CurlHttpBodyTest : public CurlHttpTest, public ::testing::WithParamInterface<BodyCase> {};
@@ -60,7 +63,13 @@ TEST_P(CurlHttpBodyTest, ReturnsTheBytesThatArrived) {
     const BodyCase &c = GetParam();
     LoopbackHttpServer server(c.responder);
     CurlHttp http(c.options);
-    EXPECT_EQ(http.get(server.url("/page.htm")), c.expected);
+    const tv::platform::HttpResult result = http.get(server.url("/page.htm"));
+    EXPECT_EQ(result.body, c.expected);
+    EXPECT_EQ(result.status, c.status);
+    if (c.reason.empty())
+        EXPECT_EQ(result.error, "");
+    else
+        EXPECT_NE(result.error.find(c.reason), std::string::npos) << result.error;
 }
 
 const std::string nine_mib = patterned_bytes(9u * 1024u * 1024u);
@@ -77,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                      out.send(http_response(404, "Not Found", "no such page"));
                  },
                  {},
-                 "no such page"},
+                 "no such page",
+                 404},
         BodyCase{"ZeroByteKept",
                  [](const ReceivedRequest &, ResponseStream &out) {
                      out.send(http_response(200, "OK", std::string("ab\0cd", 5)));
@@ -89,23 +99,25 @@ INSTANTIATE_TEST_SUITE_P(
                      out.send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\npartial");
                  },
                  {},
-                 "partial"},
+                 "partial",
+                 200,
+                 "transfer closed"},
         BodyCase{"StalledServerTimesOutWithWhatArrived",
                  [](const ReceivedRequest &, ResponseStream &out) {
                      out.send("HTTP/1.1 200 OK\r\nContent-Length: 6\r\nConnection: close\r\n\r\nabc");
                      out.stall(10s);
                      out.send("def");
                  },
-                 with_timeout(300), "abc"},
+                 with_timeout(300), "abc", 200, "timed out"},
         BodyCase{"BodyBeyondCapIsCut",
                  [](const ReceivedRequest &, ResponseStream &out) {
                      out.send(http_response(200, "OK", patterned_bytes(5000)));
                  },
-                 with_cap(1000), patterned_bytes(1000)},
+                 with_cap(1000), patterned_bytes(1000), 200, "larger than 1000 bytes"},
         BodyCase{"BodyBeyondDefaultCapIsCutAtEightMiB",
                  [](const ReceivedRequest &, ResponseStream &out) { out.send(http_response(200, "OK", nine_mib)); },
                  {},
-                 nine_mib.substr(0, 8u * 1024u * 1024u)},
+                 nine_mib.substr(0, 8u * 1024u * 1024u), 200, "larger than 8388608 bytes"},
         BodyCase{"BodyExactlyAtCapIsWhole",
                  [](const ReceivedRequest &, ResponseStream &out) {
                      out.send(http_response(200, "OK", patterned_bytes(1000)));
@@ -122,9 +134,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "arrived at /moved.htm"}),
     [](const ::testing::TestParamInfo<BodyCase> &info) { return std::string(info.param.name); });
 
-TEST_F(CurlHttpTest, RefusedConnectionGivesEmptyBody) {
+TEST_F(CurlHttpTest, RefusedConnectionGivesEmptyBodyAndTheReason) {
     CurlHttp http;
-    EXPECT_EQ(http.get("http://127.0.0.1:" + std::to_string(tv::test::unused_loopback_port()) + "/"), "");
+    const auto result = http.get("http://127.0.0.1:" + std::to_string(tv::test::unused_loopback_port()) + "/");
+    EXPECT_EQ(result.body, "");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.error.find("onnect"), std::string::npos) << result.error;
+    EXPECT_FALSE(result.ok());
 }
 
 TEST_F(CurlHttpTest, AsksCachesToStandAside) {
@@ -144,7 +160,10 @@ TEST_F(CurlHttpTest, RedirectLoopStopsAfterFiveRedirects) {
         out.send(http_response(302, "Found", "again", "Location: " + request.path + "x\r\n"));
     });
     CurlHttp http;
-    EXPECT_EQ(http.get(server.url("/loop")), "");
+    const auto result = http.get(server.url("/loop"));
+    EXPECT_EQ(result.body, "");
+    EXPECT_EQ(result.status, 302);
+    EXPECT_NE(result.error.find("redirect"), std::string::npos) << result.error;
     EXPECT_EQ(server.requests().size(), 6u); // the request and five redirects
 }
 
@@ -178,7 +197,9 @@ TEST_F(CurlHttpTest, RedirectsLeaveHttpOnlyForHttps) {
             out.send(http_response(302, "Found", "", "Location: " + target + "\r\n"));
         });
         CurlHttp http;
-        EXPECT_EQ(http.get(server.url("/")), "");
+        const auto result = http.get(server.url("/"));
+        EXPECT_EQ(result.body, "");
+        EXPECT_FALSE(result.ok());
         EXPECT_EQ(server.requests().size(), 1u);
     }
     EXPECT_EQ(ftp_target.connections(), 0);
@@ -188,9 +209,13 @@ TEST_F(CurlHttpTest, RequestsOnlyHttpAddresses) {
     SecretFile secret;
     LoopbackHttpServer ftp_target([](const ReceivedRequest &, ResponseStream &out) { out.send("220 ready\r\n"); });
     CurlHttp http;
-    EXPECT_EQ(http.get(secret.url()), "");
-    EXPECT_EQ(http.get("ftp://127.0.0.1:" + std::to_string(ftp_target.port()) + "/file"), "");
-    EXPECT_EQ(http.get(""), "");
+    for (const std::string &url : {secret.url(), "ftp://127.0.0.1:" + std::to_string(ftp_target.port()) + "/file",
+                                   std::string()}) {
+        SCOPED_TRACE(url);
+        const auto result = http.get(url);
+        EXPECT_EQ(result.body, "");
+        EXPECT_NE(result.error, "");
+    }
     EXPECT_EQ(ftp_target.connections(), 0);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The fake platform a whole portal runs on in tests, on either toolkit: a virtual clock, a
-// recording journal, the directory store and recording fakes for HTTP, links, tools and power.
+// recording journal, the directory store and recording fakes for HTTP, links, tools, power and
+// diagnostics.
 #include "app/context.h"
 #include "core/gbk_convert.h"
 #include "platform/fakes/fakes.h"
@@ -18,7 +19,7 @@ struct FakePlatform {
         : clock(start), http(journal, clock), links(journal), launcher(journal), power(journal) {}
     // What the handlers work with, on the given toolkit.
     Context context(ui::Ui &ui) {
-        return Context{ui, directory, http, kDirectoryAddress, links, launcher, power, clock};
+        return Context{ui, directory, http, kDirectoryAddress, links, launcher, power, clock, diagnostics};
     }
     void serve(const std::string &gbk_page) { http.bodies[kDirectoryAddress] = gbk_page; }
     std::string value(std::string_view key) const { return utf8_from_gbk(directory.value(key)); }
@@ -30,6 +31,7 @@ struct FakePlatform {
     platform::fakes::RecordingLinkOpener links;
     platform::fakes::RecordingLauncher launcher;
     platform::fakes::RecordingPower power;
+    platform::fakes::RecordingDiagnostics diagnostics;
 };
 
 } // namespace tv::testing

@@ -14,14 +14,16 @@ DateTime VirtualClock::now() { return from_epoch_seconds(start_seconds_ + elapse
 
 void VirtualClock::set_now(const DateTime &t) { start_seconds_ = to_epoch_seconds(t) - elapsed_ms_ / 1000; }
 
-std::string FakeHttp::get(const std::string &url) {
+HttpResult FakeHttp::get(const std::string &url) {
     journal_.add("get " + url);
     const int n = requests++;
     clock_.advance_ms(request_ms);
     if (responder)
-        return responder(n, url);
+        return {responder(n, url), status, {}};
     const auto it = bodies.find(url);
-    return it == bodies.end() ? std::string() : it->second;
+    if (it == bodies.end())
+        return {{}, 0, kUnreachable};
+    return {it->second, status, {}};
 }
 
 void RecordingLinkOpener::open(const std::string &utf8_address) {

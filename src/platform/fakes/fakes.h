@@ -3,6 +3,7 @@
 // journal, so a test can check the order of steps across seams.
 #include "platform/clock.h"
 #include "platform/desktop.h"
+#include "platform/diagnostics.h"
 #include "platform/http.h"
 #include "platform/power.h"
 
@@ -41,14 +42,18 @@ private:
     std::int64_t elapsed_ms_ = 0;
 };
 
-// Serves fixed bodies by address. A request may take virtual time, during which the GUI
-// thread is blocked (timers do not fire). Unknown addresses fail with an empty body.
+// Serves fixed bodies by address, with `status`. A request may take virtual time, during which
+// the GUI thread is blocked (timers do not fire). Unknown addresses fail with an empty body,
+// no status and the reason kUnreachable.
 class FakeHttp : public Http {
 public:
+    static constexpr const char *kUnreachable = "Could not connect to server";
+
     FakeHttp(Journal &journal, VirtualClock &clock) : journal_(journal), clock_(clock) {}
-    std::string get(const std::string &url) override;
+    HttpResult get(const std::string &url) override;
 
     std::map<std::string, std::string> bodies;
+    long status = 200;
     std::int64_t request_ms = 0;
     // Optional: a body per request number (0-based); empty function means use bodies.
     std::function<std::string(int request, const std::string &url)> responder;
@@ -79,6 +84,13 @@ public:
 
 private:
     Journal &journal_;
+};
+
+// Keeps the reported lines, apart from the journal, so that journals stay as they were.
+class RecordingDiagnostics : public Diagnostics {
+public:
+    void report(std::string_view line) override { lines.emplace_back(line); }
+    std::vector<std::string> lines;
 };
 
 class RecordingPower : public PowerControl {

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <memory>
+#include <string>
 
 namespace tv::platform::linux_desktop {
 namespace {
@@ -67,19 +68,29 @@ HeaderList no_cache_headers() {
     return headers;
 }
 
+// Why a transfer did not complete: libcurl's detailed message when it left one, else the
+// message for its code; a body cut at the cap says so instead of "write error".
+std::string failure_reason(CURLcode code, const char *detail, const BodySink &sink) {
+    if (code == CURLE_WRITE_ERROR && sink.body.size() == sink.cap)
+        return "body larger than " + std::to_string(sink.cap) + " bytes; the first " + std::to_string(sink.cap) +
+               " were kept";
+    return detail[0] != '\0' ? std::string(detail) : std::string(curl_easy_strerror(code));
+}
+
 } // namespace
 
 CurlHttp::CurlHttp(CurlHttpOptions options) : options_(std::move(options)) {}
 
-std::string CurlHttp::get(const std::string &url) noexcept {
+HttpResult CurlHttp::get(const std::string &url) noexcept {
     try {
         if (!curl_ready())
-            return {};
+            return {{}, 0, "libcurl could not be initialised"};
         EasyHandle easy(curl_easy_init());
         HeaderList headers = no_cache_headers();
         if (!easy || !headers)
-            return {};
+            return {{}, 0, "no memory for the request"};
         BodySink sink{{}, options_.body_cap};
+        char detail[CURL_ERROR_SIZE] = {};
         CURL *h = easy.get();
         curl_easy_setopt(h, CURLOPT_URL, url.c_str());
         curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
@@ -94,11 +105,17 @@ std::string CurlHttp::get(const std::string &url) noexcept {
         curl_easy_setopt(h, CURLOPT_USERAGENT, options_.user_agent.c_str());
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, append_body);
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
-        // The outcome does not matter: whatever arrived is the answer.
-        curl_easy_perform(h);
-        return std::move(sink.body);
+        curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
+        // Whatever arrived is the answer; the status and the reason only tell what happened.
+        const CURLcode code = curl_easy_perform(h);
+        HttpResult result;
+        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
+        if (code != CURLE_OK)
+            result.error = failure_reason(code, detail, sink);
+        result.body = std::move(sink.body);
+        return result;
     } catch (...) {
-        return {};
+        return {{}, 0, "no memory for the response"};
     }
 }
 

@@ -20,8 +20,9 @@ struct CurlHttpOptions {
 class CurlHttp : public Http {
 public:
     explicit CurlHttp(CurlHttpOptions options = {});
-    // Returns the body whatever the status; after a failure, the bytes that had arrived.
-    std::string get(const std::string &url) noexcept override;
+    // The body whatever the status, the last status, and libcurl's reason when the transfer did
+    // not complete (the body then holds the bytes that had arrived).
+    HttpResult get(const std::string &url) noexcept override;
 
 private:
     CurlHttpOptions options_;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -77,15 +78,15 @@ void reap_in_background(pid_t pid) {
 
 // Starts the program at `path` with `arguments` (arguments[0] is its name) in a session of its
 // own, with the caller's environment, default signal handling and only descriptors 0-2.
-// glibc's posix_spawn returns only after the exec succeeded or failed, so a true result means
-// the program is running.
-bool spawn_detached(const std::string &path, const std::vector<std::string> &arguments) {
+// glibc's posix_spawn returns only after the exec succeeded or failed, so a result of 0 means
+// the program is running; otherwise the result is the error number.
+int spawn_detached(const std::string &path, const std::vector<std::string> &arguments) {
     SpawnFileActions actions;
     SpawnAttributes attributes;
     if (!actions.ok() || !attributes.ok())
-        return false;
-    if (posix_spawn_file_actions_addclosefrom_np(actions.get(), 3) != 0)
-        return false;
+        return ENOMEM;
+    if (const int error = posix_spawn_file_actions_addclosefrom_np(actions.get(), 3); error != 0)
+        return error;
     sigset_t no_signals;
     sigset_t all_signals;
     sigemptyset(&no_signals);
@@ -101,20 +102,29 @@ bool spawn_detached(const std::string &path, const std::vector<std::string> &arg
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    if (posix_spawn(&pid, path.c_str(), actions.get(), attributes.get(), argv.data(), environ) != 0)
-        return false;
+    if (const int error = posix_spawn(&pid, path.c_str(), actions.get(), attributes.get(), argv.data(), environ);
+        error != 0)
+        return error;
     reap_in_background(pid);
-    return true;
+    return 0;
 }
 
-bool start_first_found(const ProgramChoices &choices, const std::string &path_list) {
+// Empty when the program was started; otherwise why not.
+std::string start(const std::string &path, const std::vector<std::string> &arguments) {
+    const int error = spawn_detached(path, arguments);
+    return error == 0 ? std::string() : path + ": " + std::strerror(error);
+}
+
+std::string start_first_found(const ProgramChoices &choices, const std::string &path_list) {
+    std::string tried;
     for (const std::string_view program : choices) {
         if (program.empty())
             break;
         if (const auto path = find_program(program, path_list))
-            return spawn_detached(*path, {std::string(program)});
+            return start(*path, {std::string(program)});
+        tried += (tried.empty() ? "" : ", ") + std::string(program);
     }
-    return false;
+    return "none of " + tried + " is on PATH";
 }
 
 } // namespace
@@ -122,22 +132,31 @@ bool start_first_found(const ProgramChoices &choices, const std::string &path_li
 bool SpawnLauncher::run(std::string_view command_line) {
     try {
         std::vector<std::string> words = split_command_line(command_line);
-        if (words.empty())
-            return false;
-        const std::string path_list = search_path();
-        if (const ProgramChoices *choices = programs_for_tool(tool_key(words.front())))
-            return start_first_found(*choices, path_list);
-        const auto path = find_program(words.front(), path_list);
-        return path && spawn_detached(*path, words);
+        std::string failure;
+        if (words.empty()) {
+            failure = "the command line is empty";
+        } else if (const ProgramChoices *choices = programs_for_tool(tool_key(words.front()))) {
+            failure = start_first_found(*choices, search_path());
+        } else if (const auto path = find_program(words.front(), search_path())) {
+            failure = start(*path, words);
+        } else {
+            failure = words.front() + " is not on PATH";
+        }
+        if (failure.empty())
+            return true;
+        diagnostics_.report("cannot start the tool \"" + std::string(command_line) + "\": " + failure);
     } catch (...) {
-        return false;
+        diagnostics_.report("cannot start a tool: out of memory or threads");
     }
+    return false;
 }
 
 void SpawnLauncher::open_settings() {
     try {
-        start_first_found(settings_programs, search_path());
+        if (const std::string failure = start_first_found(settings_programs, search_path()); !failure.empty())
+            diagnostics_.report("cannot open the settings: " + failure);
     } catch (...) {
+        diagnostics_.report("cannot open the settings: out of memory or threads");
     }
 }
 

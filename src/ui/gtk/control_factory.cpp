@@ -147,7 +147,7 @@ std::unique_ptr<Control> build_control(const ControlDef &def, const ControlResou
             false);
         break;
     case ControlKind::Timer:
-        control->timer = std::make_unique<ControlTimer>(std::move(on_tick));
+        control->timer = std::make_unique<ControlTimer>(std::move(on_tick), def.timer_on_the_second);
         control->timer->set_period(def.timer_period_ms);
         break;
     case ControlKind::BalloonTips:

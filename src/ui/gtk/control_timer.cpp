@@ -1,9 +1,27 @@
 #include "ui/gtk/control_timer.h"
 
 #include <algorithm>
+#include <glib.h>
 #include <glibmm/main.h>
 
 namespace tv::ui::gtk {
+namespace {
+constexpr std::int64_t kUsPerMs = 1000;
+constexpr std::int64_t kUsPerSecond = 1'000'000;
+} // namespace
+
+int ms_to_tick_on_the_second(std::int64_t now_us, int period_ms) {
+    const std::int64_t earliest = now_us + (std::max(period_ms, 1000) - 1000 + 1) * kUsPerMs;
+    const std::int64_t offset = kTickAfterBoundaryMs * kUsPerMs;
+    // The first boundary b with b + offset >= earliest: the ceiling of `shifted` to a whole second
+    // (division truncates towards zero, which is the ceiling already for times before the epoch).
+    const std::int64_t shifted = earliest - offset;
+    std::int64_t boundary = shifted / kUsPerSecond * kUsPerSecond;
+    if (boundary < shifted)
+        boundary += kUsPerSecond;
+    const std::int64_t delay_us = boundary + offset - now_us;
+    return static_cast<int>((delay_us + kUsPerMs - 1) / kUsPerMs);
+}
 
 void ControlTimer::set_period(int period_ms) {
     if (period_ms == period_ms_)
@@ -11,9 +29,14 @@ void ControlTimer::set_period(int period_ms) {
     connection_.disconnect();
     ++generation_;
     period_ms_ = std::max(period_ms, 0);
-    if (period_ms_ > 0)
-        connection_ = Glib::signal_timeout().connect(sigc::mem_fun(*this, &ControlTimer::tick),
-                                                     static_cast<unsigned>(period_ms_));
+    arm();
+}
+
+void ControlTimer::arm() {
+    if (period_ms_ <= 0)
+        return;
+    const int delay = aligned() ? ms_to_tick_on_the_second(g_get_real_time(), period_ms_) : period_ms_;
+    connection_ = Glib::signal_timeout().connect(sigc::mem_fun(*this, &ControlTimer::tick), static_cast<unsigned>(delay));
 }
 
 bool ControlTimer::tick() {
@@ -21,7 +44,13 @@ bool ControlTimer::tick() {
     // source through the connection, so the return value only matters when nothing changed.
     const unsigned generation = generation_;
     on_tick_();
-    return generation == generation_ && connection_.connected();
+    if (generation != generation_ || !connection_.connected())
+        return false;
+    if (!aligned())
+        return true;
+    // The next boundary is measured again each time, so the ticks never drift from the seconds.
+    arm();
+    return false;
 }
 
 } // namespace tv::ui::gtk

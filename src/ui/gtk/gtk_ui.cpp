@@ -2,6 +2,7 @@
 
 #include "core/gbk_convert.h"
 #include "ui/gtk/accessibility.h"
+#include "ui/gtk/alive_wait.h"
 #include "ui/gtk/date_box.h"
 #include "ui/gtk/fonts.h"
 #include "ui/gtk/label_widget.h"
@@ -169,6 +170,18 @@ void GtkUi::pump_messages() {
     for (int i = 0; i < kMaxEventsPerPass && g_main_context_pending(nullptr); ++i)
         g_main_context_iteration(nullptr, FALSE);
     router_.flush_destructions();
+}
+
+void GtkUi::wait_for(const std::function<void()> &work) {
+    {
+        const EventRouter::Wait wait(router_);
+        gtk::wait_alive(work);
+    }
+    // Events that reached the router during the wait, not through GDK's input (none are known),
+    // run at the next message pass, like the held input.
+    if (router_.has_held_events())
+        Glib::signal_idle().connect_once(
+            [this] { router_.fire_held_events([this](std::string_view w) { return is_open(w); }); });
 }
 
 bool GtkUi::window_visible(std::string_view window) const {

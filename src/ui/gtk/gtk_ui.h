@@ -48,6 +48,7 @@ public:
     void request_destroy(std::string_view window) override;
     void run() override;
     void pump_messages() override;
+    void wait_for(const std::function<void()> &work) override;
     bool window_visible(std::string_view window) const override;
     void set_window_visible(std::string_view window, bool visible) override;
     int window_state(std::string_view window) const override;

@@ -136,6 +136,17 @@ void MemoryUi::pump_messages() {
     router_.flush_destructions();
 }
 
+void MemoryUi::wait_for(const std::function<void()> &work) {
+    // The work runs here; a fake download in it takes virtual time, during which no timer fires.
+    // Input injected meanwhile is held and waits in the queue for the next message pass.
+    {
+        EventRouter::Wait wait(router_);
+        work();
+    }
+    if (router_.has_held_events())
+        queue_.push_back([this] { router_.fire_held_events([this](std::string_view w) { return is_open(w); }); });
+}
+
 void MemoryUi::advance(std::int64_t ms) {
     const std::int64_t target = clock_.elapsed_ms() + ms;
     for (;;) {

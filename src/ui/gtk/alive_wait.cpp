@@ -1,0 +1,113 @@
+#include "ui/gtk/alive_wait.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <exception>
+#include <gtk/gtk.h>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace tv::ui::gtk {
+namespace {
+
+// Events that a blocked thread would have left waiting: what the user does to the windows.
+constexpr std::array kInputEvents = {
+    GDK_DELETE,         GDK_MOTION_NOTIFY,      GDK_BUTTON_PRESS,     GDK_2BUTTON_PRESS, GDK_3BUTTON_PRESS,
+    GDK_BUTTON_RELEASE, GDK_KEY_PRESS,          GDK_KEY_RELEASE,      GDK_ENTER_NOTIFY,  GDK_LEAVE_NOTIFY,
+    GDK_FOCUS_CHANGE,   GDK_PROXIMITY_IN,       GDK_PROXIMITY_OUT,    GDK_DRAG_ENTER,    GDK_DRAG_LEAVE,
+    GDK_DRAG_MOTION,    GDK_DRAG_STATUS,        GDK_DROP_START,       GDK_DROP_FINISHED, GDK_SCROLL,
+    GDK_TOUCH_BEGIN,    GDK_TOUCH_UPDATE,       GDK_TOUCH_END,        GDK_TOUCH_CANCEL,  GDK_TOUCHPAD_SWIPE,
+    GDK_TOUCHPAD_PINCH, GDK_PAD_BUTTON_PRESS,   GDK_PAD_BUTTON_RELEASE, GDK_PAD_RING,    GDK_PAD_STRIP,
+    GDK_PAD_GROUP_MODE,
+};
+// A bound on what is kept of a long wait's input; pointer motion is merged, so only a very busy
+// keyboard comes near it.
+constexpr std::size_t kMaxHeldEvents = 10000;
+// Passes that let through what GDK has already queued once the work is done.
+constexpr int kMaxDrainPasses = 1000;
+
+bool is_input(GdkEventType type) { return std::find(kInputEvents.begin(), kInputEvents.end(), type) != kInputEvents.end(); }
+
+struct EventFree {
+    void operator()(GdkEvent *event) const { gdk_event_free(event); }
+};
+using EventCopy = std::unique_ptr<GdkEvent, EventFree>;
+
+// GTK's own event handler, as gtk_init installs it.
+void pass_to_gtk(GdkEvent *event, gpointer) { gtk_main_do_event(event); }
+
+// While it lives, GDK's events go through it: input is kept, everything else goes to GTK.
+class InputHold {
+public:
+    InputHold() { gdk_event_handler_set(&InputHold::on_event, this, nullptr); }
+    // Hands event handling back to GTK and puts the kept input at the end of GDK's queue.
+    ~InputHold() {
+        gdk_event_handler_set(&pass_to_gtk, nullptr, nullptr);
+        for (const EventCopy &event : held_)
+            gdk_event_put(event.get());
+    }
+    InputHold(const InputHold &) = delete;
+    InputHold &operator=(const InputHold &) = delete;
+
+private:
+    static void on_event(GdkEvent *event, gpointer self) { static_cast<InputHold *>(self)->take(event); }
+
+    void take(GdkEvent *event) {
+        if (!is_input(event->type)) {
+            gtk_main_do_event(event);
+            return;
+        }
+        // Pointer motion: only the latest position matters, as with GDK's own motion merging.
+        if (event->type == GDK_MOTION_NOTIFY && !held_.empty() && held_.back()->type == GDK_MOTION_NOTIFY &&
+            held_.back()->motion.window == event->motion.window &&
+            gdk_event_get_device(held_.back().get()) == gdk_event_get_device(event)) {
+            held_.back().reset(gdk_event_copy(event));
+            return;
+        }
+        if (held_.size() < kMaxHeldEvents)
+            held_.emplace_back(gdk_event_copy(event));
+    }
+
+    std::vector<EventCopy> held_;
+};
+
+} // namespace
+
+void wait_alive(const std::function<void()> &work) {
+    GMainContext *context = g_main_context_default();
+    std::atomic<bool> done = false;
+    std::exception_ptr failure;
+    std::jthread worker;
+    try {
+        worker = std::jthread([&] {
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            done.store(true, std::memory_order_release);
+            g_main_context_wakeup(context);
+        });
+    } catch (const std::system_error &) {
+        work(); // no thread to spare: the thread blocks, as it would without this wait
+        return;
+    }
+    {
+        const InputHold hold;
+        // Each pass sleeps in poll until a source is due, an event arrives or the work wakes it.
+        while (!done.load(std::memory_order_acquire))
+            g_main_context_iteration(context, TRUE);
+        // Events GDK has already read arrived before anything that comes later: let them through
+        // the hold now, so the kept input goes back on an empty queue and keeps its order.
+        for (int i = 0; i < kMaxDrainPasses && gdk_events_pending(); ++i)
+            g_main_context_iteration(context, FALSE);
+    }
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+} // namespace tv::ui::gtk
