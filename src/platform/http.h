@@ -12,8 +12,9 @@ struct HttpResult {
     // Empty when the transfer completed; otherwise why it did not, in words.
     std::string error;
 
-    // A complete transfer with a status below 400.
-    bool ok() const { return error.empty() && status > 0 && status < 400; }
+    // A complete transfer whose last response was a success (2xx): not an error page, not a
+    // redirection left unfollowed.
+    bool ok() const { return error.empty() && status >= 200 && status < 300; }
 };
 
 class Http {

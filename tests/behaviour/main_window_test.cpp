@@ -219,6 +219,23 @@ TEST(Links, OnlyWebAddressesFromTheDirectoryReachTheDesktop) {
     }
 }
 
+TEST(Links, ARefusedLinkIsReportedWithItsKeyAndWhy) {
+    const struct {
+        std::string_view value;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"http://example.org/forum", {}},
+        {"", {"directory link 官网论坛 refused: the directory gave it no value"}},
+        {"file:///etc/passwd", {"directory link 官网论坛 refused: not an http:// or https:// address: file:///etc/passwd"}},
+    };
+    for (const auto &c : cases) {
+        MainWindow p;
+        p.start(directory_page({{"官网论坛", std::string(c.value)}}));
+        p.ui.press(kMainWindow, "透明标签1");
+        EXPECT_EQ(p.diagnostics.lines, c.lines) << c.value;
+    }
+}
+
 TEST(Links, MenuItemsAndFixedAddresses) {
     MainWindow p;
     p.start(directory_page({{"点播引擎", "http://a/vod"}, {"软件升级", "http://a/up"}, {"作者频道", "http://a/ch"}}));

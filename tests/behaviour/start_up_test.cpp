@@ -105,6 +105,35 @@ TEST(StartUp, TheTickMayRunDuringALaterReadsMessagePass) {
     EXPECT_EQ(p.text("编辑框2"), "2");
 }
 
+TEST(StartUp, InputDuringADownloadWaitsForTheNextMessagePass) {
+    // A click on CCTV-1 while the first page download runs, with both switches on: it is handled
+    // once, after the read has stored its values, by the notice board's message pass.
+    StartedPortal p;
+    const std::string page = directory_page({{"智能识别", "1"},
+                                             {"解除封印", "1"},
+                                             {"施展咒语", "http://127.0.0.1/full.html"},
+                                             {"央视综合", "http://127.0.0.1/one.html?"}});
+    p.http.responder = [&](int request, const std::string &) {
+        if (request == 0) {
+            p.ui.click(kMainWindow, "按钮1");
+            p.journal.add("clicked");
+        }
+        return page;
+    };
+    p.start();
+    std::vector<std::string> steps;
+    for (const auto &e : p.journal.entries)
+        if (e.rfind("tip", 0) != 0 && e.rfind("look", 0) != 0)
+            steps.push_back(e);
+    const std::vector<std::string> expected = {
+        "create main",         "pump", "get http://127.0.0.1:8173/directory.htm", "clicked",
+        "create notice_board", "pump", "navigate http://127.0.0.1/one.html?&&&",
+        "get http://127.0.0.1:8173/directory.htm",
+        "navigate http://127.0.0.1/full.html",
+        "create remote_control", "pump", "get http://127.0.0.1:8173/directory.htm"};
+    EXPECT_EQ(steps, expected);
+}
+
 TEST(StartUp, TheExitRoutineReleasesTheDirectoryWhenTheLastWindowIsGone) {
     StartedPortal p;
     p.serve(directory_page({{"水平扫描", "640"}}));

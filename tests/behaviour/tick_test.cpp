@@ -94,7 +94,7 @@ TEST(Tick, PowerOffNeverForPastInvalidOrMissedMoments) {
         {"minute 60", {2016, 1, 28}, "10", "60", "5", 0},
         {"letters", {2016, 1, 28}, "10", "abc", "5", 0},
         {"three digits", {2016, 1, 28}, "10", "005", "5", 0},
-        {"missed second", {2016, 1, 28}, "10", "5", "5", 8'000},
+        {"long past when the late tick comes", {2016, 1, 28}, "10", "5", "5", 120'000},
     };
     for (const auto &c : cases) {
         Ticking p({2016, 1, 28, 10, 5, 0});
@@ -103,6 +103,69 @@ TEST(Tick, PowerOffNeverForPastInvalidOrMissedMoments) {
         p.clock.advance_ms(c.blocked_ms);
         p.ui.advance(60'000);
         EXPECT_EQ(p.power.requests, 0) << c.name;
+    }
+}
+
+// The seconds the main window's ticks show, one per tick, over `ticks` ticks.
+std::vector<std::int64_t> ticked_seconds(Ticking &p, int period_ms, int ticks) {
+    std::vector<std::int64_t> seconds;
+    for (int i = 0; i < ticks; ++i) {
+        p.ui.advance(period_ms);
+        seconds.push_back(to_epoch_seconds(p.clock.now()));
+    }
+    return seconds;
+}
+
+TEST(Tick, PowerOffOnceForASetSecondThatNoTickLandedIn) {
+    // The thread is busy from just after the tick of 10:05:02 for `busy_ms`; the next tick comes
+    // as soon as it is free, then on its rhythm again.
+    const struct {
+        const char *name;
+        std::int64_t busy_ms;
+        std::string set_second; // of 10:05 or 10:06
+        std::string set_minute;
+        int requests;
+    } cases[] = {
+        {"tick 1.5 s late", 2'500, "3", "5", 1},
+        {"busy 8 s", 8'000, "5", "5", 1},
+        {"2-minute gap, set second a minute back", 120'000, "2", "6", 0},
+        {"2-minute gap, set second 90 s back", 120'000, "32", "5", 0},
+        {"2-minute gap, set second in the last minute", 120'000, "33", "6", 1},
+    };
+    for (const auto &c : cases) {
+        Ticking p({2016, 1, 28, 10, 5, 0});
+        p.set_row({2016, 1, 28}, "10", c.set_minute, c.set_second);
+        p.ui.advance(2'000);
+        p.clock.advance_ms(c.busy_ms);
+        p.ui.advance(0);
+        EXPECT_EQ(p.power.requests, c.requests) << c.name;
+        p.ui.advance(70'000);
+        EXPECT_EQ(p.power.requests, c.requests) << c.name << ", later";
+    }
+}
+
+TEST(Tick, PowerOffOnceWhateverTheTimerRhythm) {
+    // A timer of 1001 ms slips past one wall-clock second in every thousand ticks; one of 400 ms
+    // ticks two or three times in each second. Either way the set second asks once.
+    for (const int period : {1001, 400}) {
+        Ticking probe({2016, 1, 28, 10, 5, 0});
+        probe.ui.set_timer_period(kMainWindow, "时钟1", period);
+        const std::vector<std::int64_t> seconds = ticked_seconds(probe, period, 1200);
+        // The set second: the one the ticks skip, or the tenth when none is skipped.
+        std::int64_t set = seconds[9];
+        for (std::size_t i = 1; i < seconds.size(); ++i)
+            if (seconds[i] - seconds[i - 1] > 1)
+                set = seconds[i - 1] + 1;
+        if (period == 1001) {
+            ASSERT_EQ(std::count(seconds.begin(), seconds.end(), set), 0) << "no tick may land in the set second";
+        }
+
+        Ticking p({2016, 1, 28, 10, 5, 0});
+        p.ui.set_timer_period(kMainWindow, "时钟1", period);
+        const DateTime moment = from_epoch_seconds(set);
+        p.set_row(moment, std::to_string(moment.hour), std::to_string(moment.minute), std::to_string(moment.second));
+        ticked_seconds(p, period, 1200);
+        EXPECT_EQ(p.power.requests, 1) << period << " ms";
     }
 }
 

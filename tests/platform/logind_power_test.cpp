@@ -59,4 +59,39 @@ TEST_F(LogindPowerTest, ReturnsQuietlyWithoutLogind) {
     }
 }
 
+// Keeps what the power control reports.
+struct ReportedLines : tv::platform::Diagnostics {
+    void report(std::string_view line) override { lines.emplace_back(line); }
+    std::vector<std::string> lines;
+};
+
+TEST_F(LogindPowerTest, SaysWhyTheRequestWasNotMadeOrRefused) {
+    std::filesystem::create_directories(dir / "logind");
+    std::filesystem::create_directories(dir / "empty");
+    PrivateSystemBus logind(dir / "logind", PrivateSystemBus::Services::logind);
+    PrivateSystemBus empty(dir / "empty", PrivateSystemBus::Services::none);
+    const struct {
+        std::string address;
+        std::string starts; // the reported line's start; empty when nothing is reported
+    } cases[] = {
+        {logind.address(), ""},
+        {empty.address(), "power-off request refused: "},
+        {"unix:path=" + (dir / "no-bus-here").string(), "power-off request not made: cannot reach the system bus: "},
+        {"not-an-address", "power-off request not made: cannot reach the system bus: "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.address);
+        point_system_bus_at(c.address);
+        ReportedLines reported;
+        LogindPower(reported).power_off();
+        if (c.starts.empty()) {
+            EXPECT_EQ(reported.lines, std::vector<std::string>{});
+            continue;
+        }
+        ASSERT_EQ(reported.lines.size(), 1u);
+        EXPECT_TRUE(reported.lines[0].starts_with(c.starts)) << reported.lines[0];
+        EXPECT_GT(reported.lines[0].size(), c.starts.size()) << "the reason follows";
+    }
+}
+
 } // namespace

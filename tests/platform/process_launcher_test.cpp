@@ -135,6 +135,35 @@ TEST_F(SpawnLauncherTest, StartsTheFirstStandInFoundOrTheNamedProgram) {
     }
 }
 
+// Keeps what a launcher reports.
+struct ReportedLines : tv::platform::Diagnostics {
+    void report(std::string_view line) override { lines.emplace_back(line); }
+    std::vector<std::string> lines;
+};
+
+TEST_F(SpawnLauncherTest, SaysWhyNothingCouldStart) {
+    add_stub({"bin1", "mytool"});
+    tv::test::write_file(dir / "bin2" / "broken", "#!/nonexistent/interpreter\n", true);
+    const struct {
+        const char *command_line;
+        std::string line; // after "cannot start the tool "
+    } cases[] = {
+        {"mytool", ""},
+        {"dxdiag", "\"dxdiag\": none of hardinfo, cpu-x, lshw-gtk, gnome-system-monitor is on PATH"},
+        {"frobnicate now", "\"frobnicate now\": frobnicate is not on PATH"},
+        {"broken", "\"broken\": " + (dir / "bin2" / "broken").string() + ": No such file or directory"},
+    };
+    for (const auto &c : cases) {
+        ReportedLines reported;
+        SpawnLauncher launcher(reported);
+        launcher.run(c.command_line);
+        const std::vector<std::string> expected =
+            c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{"cannot start the tool " + c.line};
+        EXPECT_EQ(reported.lines, expected) << c.command_line;
+    }
+    wait_for_lines(1); // mytool has recorded itself
+}
+
 TEST_F(SpawnLauncherTest, OpensTheFirstSettingsApplicationFound) {
     add_stub({"bin1", "lxqt-config"});
     add_stub({"bin2", "systemsettings"});

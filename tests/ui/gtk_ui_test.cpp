@@ -21,6 +21,7 @@
 #include <gtkmm/menu.h>
 #include <gtkmm/menuitem.h>
 #include <gtkmm/window.h>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -43,6 +44,9 @@ void record_focus(Context &ctx, const Event &e) {
 }
 void record_choice(Context &ctx, const Event &e) {
     ctx.log.push_back("chose " + std::string(e.item));
+}
+void record_tick(Context &ctx, const Event &e) {
+    ctx.log.push_back("tick " + std::string(e.control));
 }
 
 // "drag": drags anywhere and closes on Esc. "still": neither. Both have a label, a transparent
@@ -82,6 +86,7 @@ constexpr std::array kControls = {
     ControlDef{
         .name = "styler", .kind = ControlKind::MenuStyler, .font = Font{"宋体", 12, 400}, .menu_colors = kMenuColors},
     ControlDef{.name = "tips", .kind = ControlKind::BalloonTips},
+    ControlDef{.name = "tick", .kind = ControlKind::Timer, .visible = false},
 };
 constexpr std::array<std::string_view, 5> kStacking = {"label", "clear", "field", "day", "web"};
 constexpr std::array kBindings = {
@@ -89,6 +94,7 @@ constexpr std::array kBindings = {
     Binding{"clear", EventKind::LeftButtonDown, record_press},
     Binding{"field", EventKind::LeftButtonDown, record_press},
     Binding{"field", EventKind::GotFocus, record_focus},
+    Binding{"tick", EventKind::Periodic, record_tick},
 };
 constexpr std::array kMenu = {MenuItemDef{"head", "一", record_choice}, MenuItemDef{"head", "二", record_choice}};
 
@@ -301,6 +307,44 @@ TEST_F(GtkUiTest, PressesOnLabelsDragOnlyWhereTheWindowDragsAnywhere) {
         settle(100);
         EXPECT_EQ(count(std::string("press ") + c.control), c.delivered ? 1 : 0) << c.window << "/" << c.control;
     }
+}
+
+TEST_F(GtkUiTest, WaitingKeepsTheLoopGoingButHoldsInputAndSkipsTicks) {
+    Gtk::Window &w = open("drag");
+    ui_->set_timer_period("drag", "tick", 20);
+    ASSERT_TRUE(wait_until([&] { return count("tick tick") >= 1; }));
+    ctx_.log.clear();
+    // During the work, a source that is not ours clicks twice on a transparent label and reads
+    // the window's pixels: the loop runs, and the clicks arrive through the window system.
+    bool loop_ran = false;
+    auto clicker = Glib::signal_timeout().connect(
+        [&] {
+            loop_ran = true;
+            for (int i = 0; i < 2; ++i) {
+                gdk_test_simulate_button(w.get_window()->gobj(), 20, 50, 1, GdkModifierType(0), GDK_BUTTON_PRESS);
+                gdk_test_simulate_button(w.get_window()->gobj(), 20, 50, 1, GdkModifierType(0), GDK_BUTTON_RELEASE);
+            }
+            return false;
+        },
+        50);
+    const auto gui_thread = std::this_thread::get_id();
+    std::thread::id work_thread;
+    ui_->wait_for([&] {
+        work_thread = std::this_thread::get_id();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    });
+    clicker.disconnect();
+    EXPECT_TRUE(loop_ran);
+    EXPECT_NE(work_thread, gui_thread);
+    EXPECT_EQ(ctx_.log, std::vector<std::string>{}) << "no tick and no press while waiting";
+    // The held presses come with the next message passes, in order, each once; ticks go on.
+    ASSERT_TRUE(wait_until([&] { return count("press clear") >= 2 && count("tick tick") >= 2; }));
+    settle(100);
+    EXPECT_EQ(count("press clear"), 2);
+    EXPECT_EQ(ctx_.log.front(), "press clear") << "the held input comes before the next tick";
+
+    EXPECT_THROW(ui_->wait_for([] { throw std::runtime_error("work failed"); }), std::runtime_error);
+    ui_->set_timer_period("drag", "tick", 0);
 }
 
 TEST_F(GtkUiTest, EscClosesOnlyWindowsThatCloseOnEsc) {
