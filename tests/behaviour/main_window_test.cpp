@@ -226,7 +226,8 @@ TEST(Links, ARefusedLinkIsReportedWithItsKeyAndWhy) {
     } cases[] = {
         {"http://example.org/forum", {}},
         {"", {"directory link 官网论坛 refused: the directory gave it no value"}},
-        {"file:///etc/passwd", {"directory link 官网论坛 refused: not an http:// or https:// address: file:///etc/passwd"}},
+        {"file:///etc/passwd",
+         {"directory link 官网论坛 refused: not an http:// or https:// address: file:///etc/passwd"}},
     };
     for (const auto &c : cases) {
         MainWindow p;

@@ -125,12 +125,18 @@ TEST(StartUp, InputDuringADownloadWaitsForTheNextMessagePass) {
     for (const auto &e : p.journal.entries)
         if (e.rfind("tip", 0) != 0 && e.rfind("look", 0) != 0)
             steps.push_back(e);
-    const std::vector<std::string> expected = {
-        "create main",         "pump", "get http://127.0.0.1:8173/directory.htm", "clicked",
-        "create notice_board", "pump", "navigate http://127.0.0.1/one.html?&&&",
-        "get http://127.0.0.1:8173/directory.htm",
-        "navigate http://127.0.0.1/full.html",
-        "create remote_control", "pump", "get http://127.0.0.1:8173/directory.htm"};
+    const std::vector<std::string> expected = {"create main",
+                                               "pump",
+                                               "get http://127.0.0.1:8173/directory.htm",
+                                               "clicked",
+                                               "create notice_board",
+                                               "pump",
+                                               "navigate http://127.0.0.1/one.html?&&&",
+                                               "get http://127.0.0.1:8173/directory.htm",
+                                               "navigate http://127.0.0.1/full.html",
+                                               "create remote_control",
+                                               "pump",
+                                               "get http://127.0.0.1:8173/directory.htm"};
     EXPECT_EQ(steps, expected);
 }
 

@@ -93,7 +93,8 @@ int main(int argc, char **argv) {
         std::fflush(stdout);
         const double rest = sent + interval_ms - monotonic_ms();
         if (n < count && rest > 0) {
-            const timespec pause{static_cast<time_t>(rest / 1000), static_cast<long>(static_cast<long>(rest) % 1000 * 1000000)};
+            const timespec pause{static_cast<time_t>(rest / 1000),
+                                 static_cast<long>(static_cast<long>(rest) % 1000 * 1000000)};
             nanosleep(&pause, nullptr);
         }
     }

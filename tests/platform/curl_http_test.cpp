@@ -117,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"BodyBeyondDefaultCapIsCutAtEightMiB",
                  [](const ReceivedRequest &, ResponseStream &out) { out.send(http_response(200, "OK", nine_mib)); },
                  {},
-                 nine_mib.substr(0, 8u * 1024u * 1024u), 200, "larger than 8388608 bytes"},
+                 nine_mib.substr(0, 8u * 1024u * 1024u),
+                 200,
+                 "larger than 8388608 bytes"},
         BodyCase{"BodyExactlyAtCapIsWhole",
                  [](const ReceivedRequest &, ResponseStream &out) {
                      out.send(http_response(200, "OK", patterned_bytes(1000)));
@@ -209,8 +211,8 @@ TEST_F(CurlHttpTest, RequestsOnlyHttpAddresses) {
     SecretFile secret;
     LoopbackHttpServer ftp_target([](const ReceivedRequest &, ResponseStream &out) { out.send("220 ready\r\n"); });
     CurlHttp http;
-    for (const std::string &url : {secret.url(), "ftp://127.0.0.1:" + std::to_string(ftp_target.port()) + "/file",
-                                   std::string()}) {
+    for (const std::string &url :
+         {secret.url(), "ftp://127.0.0.1:" + std::to_string(ftp_target.port()) + "/file", std::string()}) {
         SCOPED_TRACE(url);
         const auto result = http.get(url);
         EXPECT_EQ(result.body, "");

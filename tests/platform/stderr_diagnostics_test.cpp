@@ -37,7 +37,8 @@ TEST(StderrDiagnostics, OneLineWithTheProgramsName) {
         std::string line;
         std::string written;
     } cases[] = {
-        {"plain", "directory read of http://h/d.htm failed: Timeout", "tvportal: directory read of http://h/d.htm failed: Timeout\n"},
+        {"plain", "directory read of http://h/d.htm failed: Timeout",
+         "tvportal: directory read of http://h/d.htm failed: Timeout\n"},
         {"control characters cannot start a line", "value\ntvportal: forged\x1b[2J\x7f",
          "tvportal: value\\x0atvportal: forged\\x1b[2J\\x7f\n"},
         {"long line cut at a character boundary", long_line, "tvportal: " + long_line.substr(0, 1999) + "...\n"},

@@ -11,7 +11,9 @@ constexpr std::string_view kPrefix = "tvportal: ";
 constexpr std::size_t kMaxLineBytes = 2000;
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-bool is_control(unsigned char byte) { return byte < 0x20 || byte == 0x7f; }
+bool is_control(unsigned char byte) {
+    return byte < 0x20 || byte == 0x7f;
+}
 
 // Where to cut a long line: not inside a UTF-8 sequence.
 std::size_t cut_point(std::string_view line) {

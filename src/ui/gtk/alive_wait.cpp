@@ -15,12 +15,12 @@ namespace {
 
 // Events that a blocked thread would have left waiting: what the user does to the windows.
 constexpr std::array kInputEvents = {
-    GDK_DELETE,         GDK_MOTION_NOTIFY,      GDK_BUTTON_PRESS,     GDK_2BUTTON_PRESS, GDK_3BUTTON_PRESS,
-    GDK_BUTTON_RELEASE, GDK_KEY_PRESS,          GDK_KEY_RELEASE,      GDK_ENTER_NOTIFY,  GDK_LEAVE_NOTIFY,
-    GDK_FOCUS_CHANGE,   GDK_PROXIMITY_IN,       GDK_PROXIMITY_OUT,    GDK_DRAG_ENTER,    GDK_DRAG_LEAVE,
-    GDK_DRAG_MOTION,    GDK_DRAG_STATUS,        GDK_DROP_START,       GDK_DROP_FINISHED, GDK_SCROLL,
-    GDK_TOUCH_BEGIN,    GDK_TOUCH_UPDATE,       GDK_TOUCH_END,        GDK_TOUCH_CANCEL,  GDK_TOUCHPAD_SWIPE,
-    GDK_TOUCHPAD_PINCH, GDK_PAD_BUTTON_PRESS,   GDK_PAD_BUTTON_RELEASE, GDK_PAD_RING,    GDK_PAD_STRIP,
+    GDK_DELETE,         GDK_MOTION_NOTIFY,    GDK_BUTTON_PRESS,       GDK_2BUTTON_PRESS, GDK_3BUTTON_PRESS,
+    GDK_BUTTON_RELEASE, GDK_KEY_PRESS,        GDK_KEY_RELEASE,        GDK_ENTER_NOTIFY,  GDK_LEAVE_NOTIFY,
+    GDK_FOCUS_CHANGE,   GDK_PROXIMITY_IN,     GDK_PROXIMITY_OUT,      GDK_DRAG_ENTER,    GDK_DRAG_LEAVE,
+    GDK_DRAG_MOTION,    GDK_DRAG_STATUS,      GDK_DROP_START,         GDK_DROP_FINISHED, GDK_SCROLL,
+    GDK_TOUCH_BEGIN,    GDK_TOUCH_UPDATE,     GDK_TOUCH_END,          GDK_TOUCH_CANCEL,  GDK_TOUCHPAD_SWIPE,
+    GDK_TOUCHPAD_PINCH, GDK_PAD_BUTTON_PRESS, GDK_PAD_BUTTON_RELEASE, GDK_PAD_RING,      GDK_PAD_STRIP,
     GDK_PAD_GROUP_MODE,
 };
 // A bound on what is kept of a long wait's input; pointer motion is merged, so only a very busy
@@ -29,7 +29,9 @@ constexpr std::size_t kMaxHeldEvents = 10000;
 // Passes that let through what GDK has already queued once the work is done.
 constexpr int kMaxDrainPasses = 1000;
 
-bool is_input(GdkEventType type) { return std::find(kInputEvents.begin(), kInputEvents.end(), type) != kInputEvents.end(); }
+bool is_input(GdkEventType type) {
+    return std::find(kInputEvents.begin(), kInputEvents.end(), type) != kInputEvents.end();
+}
 
 struct EventFree {
     void operator()(GdkEvent *event) const { gdk_event_free(event); }
@@ -37,7 +39,9 @@ struct EventFree {
 using EventCopy = std::unique_ptr<GdkEvent, EventFree>;
 
 // GTK's own event handler, as gtk_init installs it.
-void pass_to_gtk(GdkEvent *event, gpointer) { gtk_main_do_event(event); }
+void pass_to_gtk(GdkEvent *event, gpointer) {
+    gtk_main_do_event(event);
+}
 
 // While it lives, GDK's events go through it: input is kept, everything else goes to GTK.
 class InputHold {

@@ -36,7 +36,8 @@ void ControlTimer::arm() {
     if (period_ms_ <= 0)
         return;
     const int delay = aligned() ? ms_to_tick_on_the_second(g_get_real_time(), period_ms_) : period_ms_;
-    connection_ = Glib::signal_timeout().connect(sigc::mem_fun(*this, &ControlTimer::tick), static_cast<unsigned>(delay));
+    connection_ =
+        Glib::signal_timeout().connect(sigc::mem_fun(*this, &ControlTimer::tick), static_cast<unsigned>(delay));
 }
 
 bool ControlTimer::tick() {
