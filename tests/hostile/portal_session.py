@@ -7,6 +7,7 @@ so nothing it does can reach the desktop of whoever runs the test. Everything it
 by process id when the `with` block closes.
 """
 
+import argparse
 import os
 import re
 import select
@@ -185,3 +186,22 @@ class PortalSession:
 
     def save_screen(self, label):
         self._x("import", "-window", "root", str(self.out / f"{label}.png"))
+
+
+def case_main(description, cases, run_case, options=()):
+    """The command line of a test script with one case per run: CASE --portal P --out DIR, plus
+    the given required options; runs run_case(name, args) and turns the outcome into the exit
+    status CTest expects."""
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("case", choices=sorted(cases))
+    for option in ("--portal", *options, "--out"):
+        parser.add_argument(option, required=True)
+    args = parser.parse_args()
+    try:
+        run_case(args.case, args)
+    except Skip as reason:
+        print(f"SKIPPED: {reason}")
+        sys.exit(SKIP)
+    except Failure as reason:
+        print(f"FAILED: {args.case}: {reason}", file=sys.stderr)
+        sys.exit(1)

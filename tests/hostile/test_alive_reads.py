@@ -11,7 +11,6 @@ Cases: "one-read" (both switches off) and "three-reads" (both switches on: the n
 the remote-control bar's reads follow, each held as long).
 """
 
-import argparse
 import subprocess
 import sys
 import threading
@@ -22,8 +21,8 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import hostile_server  # noqa: E402
 from hostile_server import PORT, HostileServer, gbk_page, response_head  # noqa: E402
-from portal_session import (MAIN_SIZE, NOTICE_TITLE, REMOTE_TITLE, SKIP, Failure, PortalSession, Skip,  # noqa: E402
-                            check, wait_for)
+from portal_session import (MAIN_SIZE, NOTICE_TITLE, REMOTE_TITLE, PortalSession, case_main, check,  # noqa: E402
+                            wait_for)
 
 HOLD_S = 5.0
 PING_TIMEOUT_MS = 1000
@@ -124,22 +123,5 @@ def run_case(name, args):
                   f"at {asked[0] - read_started:.1f} s, after the answer at {first_answer - read_started:.1f} s")
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("case", choices=sorted(CASES))
-    parser.add_argument("--portal", required=True)
-    parser.add_argument("--wm-ping", required=True)
-    parser.add_argument("--out", required=True)
-    args = parser.parse_args()
-    try:
-        run_case(args.case, args)
-    except Skip as reason:
-        print(f"SKIPPED: {reason}")
-        sys.exit(SKIP)
-    except Failure as reason:
-        print(f"FAILED: {args.case}: {reason}", file=sys.stderr)
-        sys.exit(1)
-
-
 if __name__ == "__main__":
-    main()
+    case_main(__doc__.splitlines()[0], CASES, run_case, ("--wm-ping",))

@@ -10,7 +10,6 @@ under 300 MiB throughout. Each case adds what its server makes checkable: which 
 how many requests were made.
 """
 
-import argparse
 import socket
 import sys
 import threading
@@ -20,8 +19,8 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from hostile_server import PORT, HostileServer  # noqa: E402
-from portal_session import (CLOCK_RECT, NOTICE_TITLE, REMOTE_CLOCK_RECT, REMOTE_TITLE, SKIP,  # noqa: E402
-                            Failure, PortalSession, Skip, check, rss_kib, wait_for)
+from portal_session import (CLOCK_RECT, NOTICE_TITLE, REMOTE_CLOCK_RECT, REMOTE_TITLE, Failure,  # noqa: E402
+                            PortalSession, case_main, check, rss_kib, wait_for)
 
 RSS_LIMIT_KIB = 300 * 1024
 TOTAL_TIMEOUT_S = 30  # the HTTP client's bound on one whole request
@@ -166,21 +165,5 @@ def port_in_use():
         return probe.connect_ex(("127.0.0.1", PORT)) == 0
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("case", choices=sorted(CASES))
-    parser.add_argument("--portal", required=True)
-    parser.add_argument("--out", required=True)
-    args = parser.parse_args()
-    try:
-        run_case(args.case, args)
-    except Skip as reason:
-        print(f"SKIPPED: {reason}")
-        sys.exit(SKIP)
-    except Failure as reason:
-        print(f"FAILED: {args.case}: {reason}", file=sys.stderr)
-        sys.exit(1)
-
-
 if __name__ == "__main__":
-    main()
+    case_main(__doc__.splitlines()[0], CASES, run_case)
