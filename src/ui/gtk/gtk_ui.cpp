@@ -74,6 +74,7 @@ GtkUi::GtkUi(std::span<const WindowDef *const> catalogue, std::filesystem::path 
 
 GtkUi::~GtkUi() {
     retire_idle_.disconnect();
+    held_events_idle_.disconnect();
     for (auto &[id, window] : windows_)
         window->retire();
     windows_.clear();
@@ -179,9 +180,11 @@ void GtkUi::wait_for(const std::function<void()> &work) {
     }
     // Events that reached the router during the wait, not through GDK's input (none are known),
     // run at the next message pass, like the held input.
-    if (router_.has_held_events())
-        Glib::signal_idle().connect_once(
-            [this] { router_.fire_held_events([this](std::string_view w) { return is_open(w); }); });
+    if (router_.has_held_events() && !held_events_idle_.connected())
+        held_events_idle_ = Glib::signal_idle().connect([this] {
+            router_.fire_held_events([this](std::string_view w) { return is_open(w); });
+            return false;
+        });
 }
 
 bool GtkUi::window_visible(std::string_view window) const {

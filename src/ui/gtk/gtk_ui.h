@@ -110,6 +110,7 @@ private:
     Glib::RefPtr<Gtk::CssProvider> look_styles_;
     std::vector<Glib::RefPtr<Gtk::CssProvider>> menu_styles_;
     sigc::connection retire_idle_;
+    sigc::connection held_events_idle_; // fires events the router held during a wait
     int control_look_ = 0;
     Gtk::Menu *open_popup_ = nullptr;
 };
