@@ -21,6 +21,40 @@ std::string_view lookup(std::string_view section, std::string_view gbk_key) {
     return between(section, lead, "</p>");
 }
 
+namespace {
+
+// The end of each entry's value: the first "</p>" on a character boundary at or after the value's
+// start. Values start right after an ASCII "=", where the walk from the section's start and the
+// walk from the value's start agree, so a "</p>" found for one value is the answer for every
+// later value that starts at or before it. Values are asked for in increasing order, so each byte
+// of the section is searched at most once, whatever it holds.
+class EntryEnds {
+public:
+    explicit EntryEnds(std::string_view section) : section_(section) {}
+
+    // The value starting at start (ascending from call to call).
+    std::string_view value_from(std::size_t start) {
+        constexpr std::string_view kClose = "</p>";
+        if (!exhausted_ && (!known_ || close_ < start)) {
+            const auto hit = gbk_find(section_.substr(start), kClose);
+            known_ = hit.has_value();
+            exhausted_ = !known_; // no later value can end either
+            close_ = start + hit.value_or(0);
+        }
+        if (exhausted_ || close_ == start)
+            return {};
+        return section_.substr(start, close_ - start);
+    }
+
+private:
+    std::string_view section_;
+    bool known_ = false;
+    bool exhausted_ = false;
+    std::size_t close_ = 0; // the "</p>" found last, when known_
+};
+
+} // namespace
+
 std::vector<std::string_view> lookup_all(std::string_view section, std::span<const std::string> gbk_keys) {
     constexpr std::string_view kOpen = "<p>";
     std::vector<std::string_view> values(gbk_keys.size());
@@ -37,6 +71,7 @@ std::vector<std::string_view> lookup_all(std::string_view section, std::span<con
     std::size_t from = 0;
     std::vector<bool> found(gbk_keys.size());
     std::size_t left = wanted.size();
+    EntryEnds ends(section);
     while (left > 0 && from < section.size()) {
         const auto hit = gbk_find(section.substr(from), kOpen);
         if (!hit)
@@ -53,9 +88,7 @@ std::vector<std::string_view> lookup_all(std::string_view section, std::span<con
             continue;
         found[it->second] = true;
         --left;
-        const std::string_view rest = section.substr(key_end + 1);
-        const auto close = gbk_find(rest, "</p>");
-        values[it->second] = close && *close > 0 ? rest.substr(0, *close) : std::string_view();
+        values[it->second] = ends.value_from(key_end + 1);
     }
     // Keys that appear more than once in the list share the first one's value; a key that is
     // empty or holds "=" cannot be told apart by its first "=", so it is searched on its own.

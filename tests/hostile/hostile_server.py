@@ -7,15 +7,26 @@ bodies are generated as they are sent, never stored. Only the standard library i
 """
 
 import random
+import re
 import socket
 import threading
 import time
+from pathlib import Path
 
 PORT = 8173
 START_MARKER = "////开始"
 END_MARKER = "////结束"
 GIB = 1 << 30
 CHUNK = 64 * 1024
+BODY_CAP = 8 << 20  # the portal's HTTP client keeps this many bytes of a body
+SWITCH_KEYS = ("智能识别", "解除封印")
+NOTICE_KEYS = ("智能公告", "智变公告")
+
+
+def directory_keys():
+    """The 81 keys (UTF-8) in the portal's own table order, read from its source."""
+    source = Path(__file__).resolve().parents[2] / "src/directory/directory_keys.h"
+    return re.findall(r'\{"([^"]+)", Read::', source.read_text(encoding="utf-8"))
 
 
 def gbk_page(entries, before=b"", after=b""):
@@ -64,6 +75,7 @@ class HostileServer:
         self.threads = []
         self.listener = None
         self.sent = 0  # body bytes written, over all connections
+        self.finished = []  # time.monotonic() at which each complete response had been sent
 
     def __enter__(self):
         self.start()
@@ -160,6 +172,16 @@ class HostileServer:
                 self.sent += n
         return not view
 
+    def answer(self, conn, body):
+        """A 200 response with body; notes when the last byte has gone out."""
+        if self.send(conn, response_head(200, "OK", len(body)) + body):
+            with self.lock:
+                self.finished.append(time.monotonic())
+
+    def last_finished(self):
+        with self.lock:
+            return max(self.finished, default=None)
+
     def hold(self, conn, seconds=None):
         """Keeps the connection open, sending nothing, until the client closes it, the server stops
         or `seconds` have passed."""
@@ -248,6 +270,40 @@ def error_page(server, conn, path):
     server.send(conn, response_head(404, "Not Found", len(body)) + body)
 
 
+def fill_to_cap(page_without_filler, unit):
+    """Copies of unit that make the page end a little under the body cap."""
+    room = BODY_CAP - 4096 - len(page_without_filler)
+    return unit * (room // len(unit))
+
+
+def nested_entries(server, conn, path):
+    """Every key opens an entry and none closes until one "</p>" after nearly 8 MiB of filler, so
+    each of the 81 values runs over the whole rest of the section. Both switches are on ("1" then
+    the rest), so all three reads run."""
+    keys = [k for k in directory_keys() if k not in SWITCH_KEYS] + list(SWITCH_KEYS)
+    opened = b"".join(b"<p>" + k.encode("gbk") + b"=" + (b"1" if k in SWITCH_KEYS else b"") for k in keys)
+    bare = gbk_page([], before=b"")
+    filler = fill_to_cap(bare + opened, "频道目录 ".encode("gbk"))
+    start = bare.index(END_MARKER.encode("gbk"))
+    server.answer(conn, bare[:start] + opened + filler + b"</p>\r\n" + bare[start:])
+
+
+def lead_byte_run(server, conn, path):
+    """Both switches on, then every other key opens an entry followed by nearly 8 MiB of
+    "\\x81</p>": each "</p>" is the second half of a two-byte character, so no entry ever ends."""
+    switches = gbk_page([(k, b"1") for k in SWITCH_KEYS])
+    opened = b"".join(b"<p>" + k.encode("gbk") + b"=x" for k in directory_keys() if k not in SWITCH_KEYS)
+    run = fill_to_cap(switches + opened, b"\x81</p>")
+    start = switches.index(END_MARKER.encode("gbk"))
+    server.answer(conn, switches[:start] + opened + run + b"\r\n" + switches[start:])
+
+
+def long_notices(server, conn, path):
+    """Both switches on and both notice texts 3 MiB long."""
+    notice = ("智能云公告 notice 公告文字，" * 200_000).encode("gbk")[: 3 << 20]
+    server.answer(conn, gbk_page([(k, b"1") for k in SWITCH_KEYS] + [(k, notice) for k in NOTICE_KEYS]))
+
+
 BEHAVIOURS = {
     "stall": stall,
     "drip": drip,
@@ -258,4 +314,7 @@ BEHAVIOURS = {
     "not-http": not_http,
     "invalid-gbk": invalid_gbk,
     "error-page": error_page,
+    "nested-entries": nested_entries,
+    "lead-byte-run": lead_byte_run,
+    "long-notices": long_notices,
 }

@@ -86,7 +86,13 @@ CASES = {
     "not-http": ("not-http", QUICK_BOUND_S, main_only, main_clock),
     "invalid-gbk": ("invalid-gbk", QUICK_BOUND_S, all_three_windows, remote_clock),
     "error-page": ("error-page", QUICK_BOUND_S, main_only, main_clock),
+    "nested-entries": ("nested-entries", QUICK_BOUND_S, all_three_windows, remote_clock),
+    "lead-byte-run": ("lead-byte-run", QUICK_BOUND_S, all_three_windows, remote_clock),
+    "long-notices": ("long-notices", QUICK_BOUND_S, all_three_windows, remote_clock),
 }
+# Cases whose pages are costly to read: the clock must also tick soon after the last read ends.
+AFTER_READ_BOUND_S = 3
+COSTLY_PAGES = {"nested-entries", "lead-byte-run", "long-notices"}
 
 
 class MemoryWatch:
@@ -107,6 +113,44 @@ class MemoryWatch:
         self.stopping.set()
         self.thread.join(timeout=2)
         return self.peak_kib
+
+
+class ClockWatch:
+    """Notes, every 0.2 s on a thread of its own, when the pixels of a clock change (seconds since
+    launch), from the moment its window exists."""
+
+    def __init__(self, session, clock):
+        self.session = session
+        self.clock = clock
+        self.changes = []
+        self.stopping = threading.Event()
+        self.thread = threading.Thread(target=self._run, daemon=True)
+        self.thread.start()
+
+    def _run(self):
+        last = None
+        while not self.stopping.wait(0.2):
+            window, rect = self.clock(self.session)
+            if window is None:
+                continue
+            try:
+                now = self.session.pixels(window, rect)
+            except Failure:
+                continue
+            if last is not None and now != last:
+                self.changes.append(self.session.since_launch())
+            last = now
+
+    def stop(self):
+        self.stopping.set()
+        self.thread.join(timeout=5)
+        return list(self.changes)
+
+
+def first_tick_after(changes, moment):
+    """Seconds from moment to the first clock change after it, or None."""
+    later = [c - moment for c in changes if c > moment]
+    return later[0] if later else None
 
 
 def wait_until_ticking(session, clock, bound):
@@ -140,6 +184,7 @@ def run_case(name, args):
         try:
             session.launch()
             watch = MemoryWatch(session.portal_pid)
+            clock_watch = ClockWatch(session, clock) if name in COSTLY_PAGES else None
             wait_for(session.main_window, bound, "the main window at 671 x 420")
             shown = session.since_launch()
             ticking, window, rect = wait_until_ticking(session, clock, bound)
@@ -149,14 +194,26 @@ def run_case(name, args):
             check(session.pixels(window, rect) != before, "the clock stopped after start-up")
             extra_check(session, server)
             check(session.running(), f"the portal ended: {session.exit_report()}")
+            after_read = None
+            if clock_watch is not None:
+                time.sleep(AFTER_READ_BOUND_S + 0.5)
+                read_end = server.last_finished() - session.launched_at
+                after_read = first_tick_after(clock_watch.stop(), read_end)
             peak = watch.stop()
             session.save_screen("end")
         finally:
             if server is not None:
                 server.stop()
+        figures = (f"{name}: window shown at {shown:.1f} s, clock ticking at {ticking:.1f} s (bound {bound} s), "
+                   f"peak resident memory {peak // 1024} MiB")
+        if clock_watch is not None:
+            shown_after = "none" if after_read is None else f"{after_read:.1f} s"
+            figures += f", first tick after the last read's end: {shown_after}"
+        print(figures)
         check(peak < RSS_LIMIT_KIB, f"resident memory peaked at {peak // 1024} MiB (limit {RSS_LIMIT_KIB // 1024})")
-        print(f"{name}: window shown at {shown:.1f} s, clock ticking at {ticking:.1f} s (bound {bound} s), "
-              f"peak resident memory {peak // 1024} MiB")
+        if clock_watch is not None:
+            check(after_read is not None and after_read <= AFTER_READ_BOUND_S,
+                  f"the clock did not tick within {AFTER_READ_BOUND_S} s of the last read's end")
 
 
 def port_in_use():

@@ -1,12 +1,15 @@
 #include "platform/linux/curl_http.h"
 
 #include "loopback_http_server.h"
+#include "scratch_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -219,6 +222,70 @@ TEST_F(CurlHttpTest, RequestsOnlyHttpAddresses) {
         EXPECT_NE(result.error, "");
     }
     EXPECT_EQ(ftp_target.connections(), 0);
+}
+
+// A loopback HTTPS server (tls_redirect_server.py) with a certificate of its own, made for the
+// run and trusted through the client's ca_file option; it ends after `requests` requests.
+class TlsServer {
+public:
+    TlsServer(const tv::test::ScratchDir &dir, int requests)
+        : cert_((dir / "cert.pem").string()),
+          pipe_(popen(("python3 " TV_TLS_SERVER " '" + dir.path().string() + "' " + std::to_string(requests) + " 20")
+                          .c_str(),
+                      "r")) {
+        char line[32] = {};
+        if (pipe_ != nullptr && std::fgets(line, sizeof line, pipe_.get()) != nullptr)
+            port_ = std::atoi(line);
+    }
+    int port() const { return port_; }
+    const std::string &cert() const { return cert_; }
+    std::string url(const std::string &path) const { return "https://127.0.0.1:" + std::to_string(port_) + path; }
+
+private:
+    struct Closer {
+        void operator()(FILE *f) const { pclose(f); }
+    };
+    std::string cert_;
+    std::unique_ptr<FILE, Closer> pipe_;
+    int port_ = 0;
+};
+
+TEST_F(CurlHttpTest, RedirectsFromHttpsStayHttps) {
+    tv::test::ScratchDir dir;
+    TlsServer tls(dir, 3); // first, so that it inherits no listening socket of the others
+    LoopbackHttpServer plain([](const ReceivedRequest &, ResponseStream &out) {
+        out.send(http_response(200, "OK", "plain body"));
+    });
+    ASSERT_GT(tls.port(), 0) << "the TLS server did not start";
+    CurlHttpOptions options;
+    options.ca_file = tls.cert();
+    CurlHttp http(options);
+    // The trusted server's redirect to another https address is followed ...
+    EXPECT_EQ(http.get(tls.url("/to/" + tls.url("/final"))), "tls body");
+    // ... one to plain HTTP is not: the body stays empty and nothing reaches the plain server.
+    EXPECT_EQ(http.get(tls.url("/to/" + plain.url("/secret"))), "");
+    EXPECT_EQ(plain.connections(), 0);
+    // A plain address may still be redirected to plain HTTP.
+    LoopbackHttpServer hop([&plain](const ReceivedRequest &, ResponseStream &out) {
+        out.send(http_response(302, "Found", "", "Location: " + plain.url("/page") + "\r\n"));
+    });
+    EXPECT_EQ(http.get(hop.url("/")), "plain body");
+}
+
+TEST_F(CurlHttpTest, AnOptionLibcurlRefusesGivesAnEmptyBodyAndOneLine) {
+    LoopbackHttpServer server([](const ReceivedRequest &, ResponseStream &out) {
+        out.send(http_response(200, "OK", "body"));
+    });
+    CurlHttpOptions options;
+    options.max_redirects = -5; // below -1: libcurl rejects the value
+    CurlHttp http(options);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(http.get(server.url("/")), "");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(server.connections(), 0);
+    EXPECT_EQ(said.rfind("tvportal: ", 0), 0u) << said;
+    EXPECT_NE(said.find("CURLOPT_MAXREDIRS"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 } // namespace

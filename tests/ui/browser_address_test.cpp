@@ -1,4 +1,5 @@
-// Which addresses the embedded browser loads: web pages and the blank page only.
+// Which addresses the embedded browser loads, and where a page may navigate: web pages and the
+// blank page only (and a frame's inline content).
 #include "ui/gtk/browser_address.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@ TEST(BrowserAddress, OnlyWebAddressesAndTheBlankPageLoad) {
     struct Case {
         const char *address;
         bool loads;
+        bool navigable = loads; // where a page may go itself
     };
     const Case cases[] = {
         {"http://127.0.0.1:8173/play.htm?ch=1&a&b&", true},
@@ -30,9 +32,16 @@ TEST(BrowserAddress, OnlyWebAddressesAndTheBlankPageLoad) {
         {" http://example.org/", false},
         {"httpx://example.org/", false},
         {"//example.org/", false},
+        {"about:srcdoc", false, true},
+        {"ABOUT:SRCDOC", false, true},
+        {"about:srcdoc2", false},
+        {"blob:http://example.org/1", false},
+        {"tvportal-custom:x", false},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(tv::ui::gtk::is_loadable_address(c.address), c.loads) << "'" << c.address << "'";
+        EXPECT_EQ(tv::ui::gtk::is_navigable_address(c.address), c.navigable) << "'" << c.address << "'";
+    }
 }
 
 } // namespace

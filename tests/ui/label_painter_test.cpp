@@ -165,6 +165,38 @@ TEST(LabelPainter, CrLfBreaksTheCaption) {
     EXPECT_GT(box_of(two, kRed).bottom, box_of(one, kRed).bottom + 10);
 }
 
+TEST(LabelPainter, LongCaptionsAreLaidOutOnlyUpToABoundOnACharacterBoundary) {
+    const std::string ascii(kLaidOutBytes + 100, 'a');
+    static_assert(kLaidOutBytes % 3 == 2, "the cases below place the bound in a three-byte character");
+    std::string blocks;
+    while (blocks.size() < 3 * kLaidOutBytes)
+        blocks += kBlock;
+    const struct {
+        std::string_view text;
+        std::size_t expected_size;
+    } cases[] = {
+        {"short", 5},
+        {std::string_view(ascii).substr(0, kLaidOutBytes), kLaidOutBytes},
+        {ascii, kLaidOutBytes},
+        {blocks, kLaidOutBytes - 2}, // the bound is two bytes into a character
+        {std::string_view(blocks).substr(1), kLaidOutBytes},     // a character starts right at the bound
+        {std::string_view(blocks).substr(2), kLaidOutBytes - 1}, // the bound is one byte into a character
+    };
+    for (const auto &c : cases) {
+        const std::string_view part = laid_out_part(c.text);
+        EXPECT_EQ(part.size(), c.expected_size) << c.text.substr(0, 10);
+        EXPECT_EQ(part.data(), c.text.data());
+        if (part.size() < c.text.size()) {
+            EXPECT_NE(static_cast<unsigned char>(c.text[part.size()]) & 0xC0, 0x80) << "cut inside a character";
+        }
+    }
+    // Drawing a caption of megabytes shows its start as a short one does.
+    Canvas whole = canvas(60, 40, kGrey), start = canvas(60, 40, kGrey);
+    paint_label(whole.cr, text_look(), std::string(1 << 22, 'x'), 60, 40);
+    paint_label(start.cr, text_look(), std::string(100, 'x'), 60, 40);
+    EXPECT_EQ(box_of(whole, kRed), box_of(start, kRed));
+}
+
 TEST(LabelPainter, BackgroundIsPictureElseGradientElseColour) {
     auto picture = Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, 2, 2);
     {

@@ -2,8 +2,10 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace tv::platform::linux_desktop {
 namespace {
@@ -77,6 +79,74 @@ std::string failure_reason(CURLcode code, const char *detail, const BodySink &si
     return detail[0] != '\0' ? std::string(detail) : std::string(curl_easy_strerror(code));
 }
 
+bool starts_with_no_case(std::string_view text, std::string_view lower_prefix) {
+    if (text.size() < lower_prefix.size())
+        return false;
+    for (std::size_t i = 0; i < lower_prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != lower_prefix[i])
+            return false;
+    return true;
+}
+
+// Sets options on one handle and remembers the first one libcurl refuses (an option this libcurl
+// does not know, a value it rejects, memory it could not get).
+class OptionSetter {
+public:
+    explicit OptionSetter(CURL *handle) : handle_(handle) {}
+
+    template <typename Value> void set(CURLoption option, const char *name, Value value) {
+        if (failed_ != nullptr)
+            return;
+        const CURLcode code = curl_easy_setopt(handle_, option, value);
+        if (code != CURLE_OK) {
+            failed_ = name;
+            code_ = code;
+        }
+    }
+
+    // Empty when every option was set; else which one libcurl refused, and why.
+    std::string refusal() const {
+        if (failed_ == nullptr)
+            return {};
+        return std::string("the HTTP client could not set ") + failed_ + ": " + curl_easy_strerror(code_);
+    }
+
+private:
+    CURL *handle_;
+    const char *failed_ = nullptr;
+    CURLcode code_ = CURLE_OK;
+};
+
+#define TV_SET_OPTION(setter, option, value) (setter).set(option, #option, value)
+
+// Every option of one request. An https address is followed only to https addresses, so a
+// redirect cannot downgrade it to plain HTTP; an http address may go on to either.
+// Returns what refusal() says.
+std::string set_up_request(CURL *h, const std::string &url, const CurlHttpOptions &options, curl_slist *headers,
+                           BodySink &sink, char *error_buffer) {
+    const char *redirect_protocols = starts_with_no_case(url, "https:") ? "https" : "http,https";
+    OptionSetter setter(h);
+    TV_SET_OPTION(setter, CURLOPT_URL, url.c_str());
+    TV_SET_OPTION(setter, CURLOPT_HTTPGET, 1L);
+    TV_SET_OPTION(setter, CURLOPT_NOSIGNAL, 1L);
+    TV_SET_OPTION(setter, CURLOPT_PROTOCOLS_STR, kWebProtocols);
+    TV_SET_OPTION(setter, CURLOPT_FOLLOWLOCATION, 1L);
+    TV_SET_OPTION(setter, CURLOPT_REDIR_PROTOCOLS_STR, redirect_protocols);
+    TV_SET_OPTION(setter, CURLOPT_MAXREDIRS, options.max_redirects);
+    TV_SET_OPTION(setter, CURLOPT_CONNECTTIMEOUT_MS, options.connect_timeout_ms);
+    TV_SET_OPTION(setter, CURLOPT_TIMEOUT_MS, options.total_timeout_ms);
+    TV_SET_OPTION(setter, CURLOPT_HTTPHEADER, headers);
+    TV_SET_OPTION(setter, CURLOPT_USERAGENT, options.user_agent.c_str());
+    TV_SET_OPTION(setter, CURLOPT_WRITEFUNCTION, append_body);
+    TV_SET_OPTION(setter, CURLOPT_WRITEDATA, &sink);
+    TV_SET_OPTION(setter, CURLOPT_ERRORBUFFER, error_buffer);
+    if (!options.ca_file.empty())
+        TV_SET_OPTION(setter, CURLOPT_CAINFO, options.ca_file.c_str());
+    return setter.refusal();
+}
+
+#undef TV_SET_OPTION
+
 } // namespace
 
 CurlHttp::CurlHttp(CurlHttpOptions options) : options_(std::move(options)) {}
@@ -92,20 +162,8 @@ HttpResult CurlHttp::get(const std::string &url) noexcept {
         BodySink sink{{}, options_.body_cap};
         char detail[CURL_ERROR_SIZE] = {};
         CURL *h = easy.get();
-        curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, kWebProtocols);
-        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(h, CURLOPT_MAXREDIRS, options_.max_redirects);
-        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, options_.connect_timeout_ms);
-        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, options_.total_timeout_ms);
-        curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-        curl_easy_setopt(h, CURLOPT_USERAGENT, options_.user_agent.c_str());
-        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, append_body);
-        curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
-        curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
+        if (std::string refused = set_up_request(h, url, options_, headers.get(), sink, detail); !refused.empty())
+            return {{}, 0, std::move(refused)};
         // Whatever arrived is the answer; the status and the reason only tell what happened.
         const CURLcode code = curl_easy_perform(h);
         HttpResult result;

@@ -15,13 +15,18 @@ struct CurlHttpOptions {
     std::size_t body_cap = kBodyCap;
     long max_redirects = kMaxRedirects;
     std::string user_agent = std::string(kUserAgent);
+    // A file of certificates to trust instead of the system's; empty in the program. Tests use
+    // it to trust their own loopback TLS server.
+    std::string ca_file;
 };
 
 class CurlHttp : public Http {
 public:
     explicit CurlHttp(CurlHttpOptions options = {});
     // The body whatever the status, the last status, and libcurl's reason when the transfer did
-    // not complete (the body then holds the bytes that had arrived).
+    // not complete (the body then holds the bytes that had arrived). An option libcurl refuses
+    // gives the empty body and names the option as the reason. Redirects from an https address
+    // go to https addresses only.
     HttpResult get(const std::string &url) noexcept override;
 
 private:

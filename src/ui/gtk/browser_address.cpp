@@ -21,6 +21,11 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
 
 constexpr std::array<std::string_view, 2> kWebPrefixes = {"http://", "https://"};
 constexpr std::string_view kBlankPage = "about:blank";
+constexpr std::string_view kFrameSource = "about:srcdoc";
+
+bool is_exactly_ignoring_case(std::string_view text, std::string_view word) {
+    return text.size() == word.size() && starts_with_ignoring_case(text, word);
+}
 
 } // namespace
 
@@ -28,7 +33,11 @@ bool is_loadable_address(std::string_view utf8_address) {
     for (std::string_view prefix : kWebPrefixes)
         if (starts_with_ignoring_case(utf8_address, prefix) && utf8_address.size() > prefix.size())
             return true;
-    return utf8_address.size() == kBlankPage.size() && starts_with_ignoring_case(utf8_address, kBlankPage);
+    return is_exactly_ignoring_case(utf8_address, kBlankPage);
+}
+
+bool is_navigable_address(std::string_view utf8_address) {
+    return is_loadable_address(utf8_address) || is_exactly_ignoring_case(utf8_address, kFrameSource);
 }
 
 } // namespace tv::ui::gtk

@@ -24,10 +24,13 @@ void cancel_download(WebKitWebContext *, WebKitDownload *download, gpointer) {
 }
 
 // One ephemeral context for every browser of the process: cookies, caches and storage live
-// in memory only.
+// in memory only. Its web processes run in WebKit's sandbox (bubblewrap), turned on here before
+// the first view starts one: channel pages come over plain HTTP, so a renderer bug they reach
+// must not run with the user's rights.
 WebKitWebContext *portal_web_context() {
     static WebKitWebContext *context = [] {
         WebKitWebContext *c = webkit_web_context_new_ephemeral();
+        webkit_web_context_set_sandbox_enabled(c, TRUE);
         g_signal_connect(c, "download-started", G_CALLBACK(cancel_download), nullptr);
         return c;
     }();
@@ -75,19 +78,42 @@ gboolean trim_context_menu(WebKitWebView *, WebKitContextMenu *menu, GdkEvent *,
     return FALSE;
 }
 
-// New-window navigations are dropped, and responses the view cannot show (which would become
-// downloads) are ignored.
+bool navigable_request(WebKitURIRequest *request) {
+    const char *uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
+    return uri != nullptr && is_navigable_address(uri);
+}
+
+// Whether a decision is dropped: new-window navigations; navigations that the page starts
+// (links, scripts, forms, meta refresh, each redirect) to anything but a web page or the blank
+// page; a main document arriving from anywhere else; responses the view cannot show (which would
+// become downloads).
+bool refused(WebKitPolicyDecision *decision, WebKitPolicyDecisionType type) {
+    switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+        return true;
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+        WebKitNavigationAction *action =
+            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        return !navigable_request(webkit_navigation_action_get_request(action));
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+        auto *response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        if (webkit_response_policy_decision_is_main_frame_main_resource(response) &&
+            !navigable_request(webkit_response_policy_decision_get_request(response)))
+            return true;
+        return !webkit_response_policy_decision_is_mime_type_supported(response);
+    }
+    default:
+        return false;
+    }
+}
+
+// Refused decisions are ignored; the rest are left to WebKit.
 gboolean decide_policy(WebKitWebView *, WebKitPolicyDecision *decision, WebKitPolicyDecisionType type, gpointer) {
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-        webkit_policy_decision_ignore(decision);
-        return TRUE;
-    }
-    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE &&
-        !webkit_response_policy_decision_is_mime_type_supported(WEBKIT_RESPONSE_POLICY_DECISION(decision))) {
-        webkit_policy_decision_ignore(decision);
-        return TRUE;
-    }
-    return FALSE;
+    if (!refused(decision, type))
+        return FALSE;
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
 }
 
 // A crashed page stays as it is until the next address is set; nothing is shown.

@@ -1,6 +1,6 @@
 #pragma once
 // The embedded browser control: a WebKitWebView in a process-wide ephemeral web context (the
-// portal writes no files), quiet (no dialogs, no new windows, no downloads, every permission
+// portal writes no files, its web processes sandboxed), quiet (no dialogs, no new windows, no downloads, every permission
 // denied), with autoplaying media allowed.
 #include <gtkmm/widget.h>
 #include <string>

@@ -100,7 +100,7 @@ void paint_text(const Cairo::RefPtr<Cairo::Context> &cr, const LabelLook &look, 
         return;
     auto layout = Pango::Layout::create(cr);
     layout->set_font_description(look.font);
-    layout->set_text(std::string(text));
+    layout->set_text(std::string(laid_out_part(text)));
     layout->set_alignment(pango_alignment(look.h_align));
     int tx = x, ty = y;
     if (look.word_wrap) {
@@ -138,6 +138,17 @@ void paint_text(const Cairo::RefPtr<Cairo::Context> &cr, const LabelLook &look, 
 }
 
 } // namespace
+
+std::string_view laid_out_part(std::string_view utf8_text) {
+    if (utf8_text.size() <= kLaidOutBytes)
+        return utf8_text;
+    // Step back over continuation bytes (10xxxxxx) to the start of the character that would be cut;
+    // a character has at most three of them.
+    std::size_t end = kLaidOutBytes;
+    while (end > kLaidOutBytes - 3 && (static_cast<unsigned char>(utf8_text[end]) & 0xC0) == 0x80)
+        --end;
+    return utf8_text.substr(0, end);
+}
 
 int frame_thickness(int frame) {
     return frame == 1 ? 2 : frame == 3 ? 1 : 0;
