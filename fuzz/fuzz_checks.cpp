@@ -112,7 +112,8 @@ void check_search_input(std::string_view input) {
     const std::size_t trail_size = control >> 4 & 0x07;
     const std::string_view rest = input.substr(1);
     if (lead_size + trail_size <= rest.size())
-        check_search(rest.substr(lead_size + trail_size), rest.substr(0, lead_size), rest.substr(lead_size, trail_size));
+        check_search(rest.substr(lead_size + trail_size), rest.substr(0, lead_size),
+                     rest.substr(lead_size, trail_size));
 }
 
 void check_number(std::string_view value) {

@@ -35,6 +35,8 @@ void open_directory_link(Context &ctx, std::string_view key) {
                                " refused: not an http:// or https:// address: " + utf8_from_gbk(gbk_value));
 }
 
-void open_fixed_link(Context &ctx, std::string_view utf8_address) { ctx.links.open(std::string(utf8_address)); }
+void open_fixed_link(Context &ctx, std::string_view utf8_address) {
+    ctx.links.open(std::string(utf8_address));
+}
 
 } // namespace tv::directory

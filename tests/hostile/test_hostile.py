@@ -197,8 +197,8 @@ def run_case(name, args):
             after_read = None
             if clock_watch is not None:
                 time.sleep(AFTER_READ_BOUND_S + 0.5)
-                read_end = server.last_finished() - session.launched_at
-                after_read = first_tick_after(clock_watch.stop(), read_end)
+                read_ends = [t - session.launched_at for t in server.finished]
+                after_read = first_tick_after(clock_watch.stop(), max(read_ends))
             peak = watch.stop()
             session.save_screen("end")
         finally:
@@ -208,7 +208,8 @@ def run_case(name, args):
                    f"peak resident memory {peak // 1024} MiB")
         if clock_watch is not None:
             shown_after = "none" if after_read is None else f"{after_read:.1f} s"
-            figures += f", first tick after the last read's end: {shown_after}"
+            figures += (f", reads ended at {', '.join(f'{t:.1f}' for t in read_ends)} s, first tick after the last "
+                        f"read's end: {shown_after}")
         print(figures)
         check(peak < RSS_LIMIT_KIB, f"resident memory peaked at {peak // 1024} MiB (limit {RSS_LIMIT_KIB // 1024})")
         if clock_watch is not None:

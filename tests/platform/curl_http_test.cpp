@@ -230,9 +230,9 @@ class TlsServer {
 public:
     TlsServer(const tv::test::ScratchDir &dir, int requests)
         : cert_((dir / "cert.pem").string()),
-          pipe_(popen(("python3 " TV_TLS_SERVER " '" + dir.path().string() + "' " + std::to_string(requests) + " 20")
-                          .c_str(),
-                      "r")) {
+          pipe_(popen(
+              ("python3 " TV_TLS_SERVER " '" + dir.path().string() + "' " + std::to_string(requests) + " 20").c_str(),
+              "r")) {
         char line[32] = {};
         if (pipe_ != nullptr && std::fgets(line, sizeof line, pipe_.get()) != nullptr)
             port_ = std::atoi(line);
@@ -253,9 +253,8 @@ private:
 TEST_F(CurlHttpTest, RedirectsFromHttpsStayHttps) {
     tv::test::ScratchDir dir;
     TlsServer tls(dir, 3); // first, so that it inherits no listening socket of the others
-    LoopbackHttpServer plain([](const ReceivedRequest &, ResponseStream &out) {
-        out.send(http_response(200, "OK", "plain body"));
-    });
+    LoopbackHttpServer plain(
+        [](const ReceivedRequest &, ResponseStream &out) { out.send(http_response(200, "OK", "plain body")); });
     ASSERT_GT(tls.port(), 0) << "the TLS server did not start";
     CurlHttpOptions options;
     options.ca_file = tls.cert();
@@ -273,9 +272,8 @@ TEST_F(CurlHttpTest, RedirectsFromHttpsStayHttps) {
 }
 
 TEST_F(CurlHttpTest, AnOptionLibcurlRefusesGivesAnEmptyBodyAndOneLine) {
-    LoopbackHttpServer server([](const ReceivedRequest &, ResponseStream &out) {
-        out.send(http_response(200, "OK", "body"));
-    });
+    LoopbackHttpServer server(
+        [](const ReceivedRequest &, ResponseStream &out) { out.send(http_response(200, "OK", "body")); });
     CurlHttpOptions options;
     options.max_redirects = -5; // below -1: libcurl rejects the value
     CurlHttp http(options);

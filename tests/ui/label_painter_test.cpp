@@ -178,7 +178,7 @@ TEST(LabelPainter, LongCaptionsAreLaidOutOnlyUpToABoundOnACharacterBoundary) {
         {"short", 5},
         {std::string_view(ascii).substr(0, kLaidOutBytes), kLaidOutBytes},
         {ascii, kLaidOutBytes},
-        {blocks, kLaidOutBytes - 2}, // the bound is two bytes into a character
+        {blocks, kLaidOutBytes - 2},                             // the bound is two bytes into a character
         {std::string_view(blocks).substr(1), kLaidOutBytes},     // a character starts right at the bound
         {std::string_view(blocks).substr(2), kLaidOutBytes - 1}, // the bound is one byte into a character
     };

@@ -1,7 +1,7 @@
 #pragma once
 // The embedded browser control: a WebKitWebView in a process-wide ephemeral web context (the
-// portal writes no files, its web processes sandboxed), quiet (no dialogs, no new windows, no downloads, every permission
-// denied), with autoplaying media allowed.
+// portal writes no files, its web processes sandboxed), quiet (no dialogs, no new windows, no downloads, every
+// permission denied), with autoplaying media allowed.
 #include <gtkmm/widget.h>
 #include <string>
 #include <string_view>
