@@ -21,39 +21,30 @@ std::string_view lookup(std::string_view section, std::string_view gbk_key) {
     return between(section, lead, "</p>");
 }
 
-namespace {
-
-// The end of each entry's value: the first "</p>" on a character boundary at or after the value's
-// start. Values start right after an ASCII "=", where the walk from the section's start and the
-// walk from the value's start agree, so a "</p>" found for one value is the answer for every
-// later value that starts at or before it. Values are asked for in increasing order, so each byte
-// of the section is searched at most once, whatever it holds.
-class EntryEnds {
-public:
-    explicit EntryEnds(std::string_view section) : section_(section) {}
-
-    // The value starting at start (ascending from call to call).
-    std::string_view value_from(std::size_t start) {
-        constexpr std::string_view kClose = "</p>";
-        if (!exhausted_ && (!known_ || close_ < start)) {
-            const auto hit = gbk_find(section_.substr(start), kClose);
-            known_ = hit.has_value();
-            exhausted_ = !known_; // no later value can end either
-            close_ = start + hit.value_or(0);
-        }
-        if (exhausted_ || close_ == start)
-            return {};
-        return section_.substr(start, close_ - start);
+EntryEnds::EntryEnds(std::string_view section) : section_(section) {
+    // Each search starts right after a "</p>" found on a boundary, where the walk from there agrees
+    // with the walk from the section's start: one pass over the section, whatever it holds.
+    constexpr std::string_view kClose = "</p>";
+    for (std::size_t from = 0;;) {
+        const auto hit = gbk_find(section.substr(from), kClose);
+        if (!hit)
+            break;
+        ends_.push_back(from + *hit);
+        from += *hit + kClose.size();
     }
+}
 
-private:
-    std::string_view section_;
-    bool known_ = false;
-    bool exhausted_ = false;
-    std::size_t close_ = 0; // the "</p>" found last, when known_
-};
+std::optional<std::size_t> EntryEnds::end_from(std::size_t start) const {
+    const auto it = std::lower_bound(ends_.begin(), ends_.end(), start);
+    if (it == ends_.end())
+        return std::nullopt;
+    return *it;
+}
 
-} // namespace
+std::string_view EntryEnds::value_from(std::size_t start) const {
+    const auto end = end_from(start);
+    return end ? section_.substr(start, *end - start) : std::string_view();
+}
 
 std::vector<std::string_view> lookup_all(std::string_view section, std::span<const std::string> gbk_keys) {
     constexpr std::string_view kOpen = "<p>";

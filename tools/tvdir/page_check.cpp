@@ -71,11 +71,30 @@ std::vector<std::size_t> entries_of(std::string_view section, std::string_view l
     return at;
 }
 
-// The first known key whose entry starts inside a value: the value's "</p>" was forgotten.
-std::optional<std::string_view> entry_inside(std::string_view value) {
-    for (const directory::KeyInfo &k : directory::kKeys)
-        if (gbk_find(value, lead_of(gbk(k.key))))
-            return k.key;
+// Every key's entries and where values end, found once for the whole section: a page whose
+// entries run into each other for megabytes then costs a few walks over it, not one per key and
+// per pair of keys.
+struct SectionEntries {
+    explicit SectionEntries(std::string_view section) : ends(section) {
+        for (const directory::KeyInfo &k : directory::kKeys) {
+            leads.push_back(lead_of(gbk(k.key)));
+            entries.push_back(entries_of(section, leads.back()));
+        }
+    }
+    directory::EntryEnds ends;
+    std::vector<std::string> leads;                // per key of kKeys
+    std::vector<std::vector<std::size_t>> entries; // per key of kKeys, ascending
+};
+
+// The first known key whose entry starts inside the value [start, end) of the section: the
+// value's "</p>" was forgotten.
+std::optional<std::string_view> entry_inside(const SectionEntries &index, std::size_t start, std::size_t end) {
+    for (std::size_t k = 0; k < directory::kKeys.size(); ++k) {
+        const auto &at = index.entries[k];
+        const auto first = std::lower_bound(at.begin(), at.end(), start);
+        if (first != at.end() && *first + index.leads[k].size() <= end)
+            return directory::kKeys[k].key;
+    }
     return std::nullopt;
 }
 
@@ -101,7 +120,7 @@ std::optional<std::pair<std::size_t, std::string_view>> character_reference(std:
 
 void check_value(std::string_view utf8_key, std::string_view value, std::size_t value_offset, std::size_t entry_offset,
                  std::vector<Raw> &out) {
-    const std::string shown = concat({utf8_key, "=", escaped_utf8(value)});
+    const std::string shown = concat({utf8_key, "=", shown_value(value)});
     const KeyUse use = use_of(utf8_key);
     if (use == KeyUse::Switch) {
         // An empty switch reads as 0 and so is off, but an explicit 0 says that on purpose; an
@@ -127,15 +146,15 @@ void check_value(std::string_view utf8_key, std::string_view value, std::size_t 
 }
 
 // Checks one key's entries; returns whether the key has one.
-bool check_key(std::string_view section, std::size_t section_offset, std::string_view utf8_key,
+bool check_key(std::string_view section, std::size_t section_offset, std::size_t key, const SectionEntries &index,
                const Positions &positions, std::vector<Raw> &out) {
-    const std::string lead = lead_of(gbk(utf8_key));
-    const std::vector<std::size_t> entries = entries_of(section, lead);
+    const std::string_view utf8_key = directory::kKeys[key].key;
+    const std::vector<std::size_t> &entries = index.entries[key];
     if (entries.empty())
         return false;
     const std::size_t at = entries.front();
-    const std::string_view rest = section.substr(at + lead.size());
-    const auto close = gbk_find(rest, "</p>");
+    const std::size_t start = at + index.leads[key].size();
+    const auto close = index.ends.end_from(start);
     if (!close)
         out.push_back({section_offset + at, "unclosed-entry", std::string(utf8_key)});
     if (entries.size() > 1)
@@ -144,11 +163,11 @@ bool check_key(std::string_view section, std::size_t section_offset, std::string
                                " entries, the first counts: ", positions.where(section_offset + at), ")"})});
     if (!close)
         return true;
-    const std::string_view value = rest.substr(0, *close);
-    if (const auto inner = entry_inside(value))
+    const std::string_view value = section.substr(start, *close - start);
+    if (const auto inner = entry_inside(index, start, *close))
         out.push_back(
             {section_offset + at, "entry-inside-value", concat({utf8_key, " (its value runs into <p>", *inner, "=)"})});
-    check_value(utf8_key, value, section_offset + at + lead.size(), section_offset + at, out);
+    check_value(utf8_key, value, section_offset + start, section_offset + at, out);
     return true;
 }
 
@@ -381,8 +400,10 @@ std::vector<Finding> check_page(std::string_view body, const CheckOptions &optio
             raw.push_back({section_offset + miss.offset, std::move(miss.tag), std::move(miss.detail)});
         }
         std::vector<std::string_view> missing;
-        for (const directory::KeyInfo &k : directory::kKeys) {
-            if (check_key(section, section_offset, k.key, positions, raw) || explained.contains(k.key))
+        const SectionEntries index(section);
+        for (std::size_t key = 0; key < directory::kKeys.size(); ++key) {
+            const directory::KeyInfo &k = directory::kKeys[key];
+            if (check_key(section, section_offset, key, index, positions, raw) || explained.contains(k.key))
                 continue;
             if (!(options.partial && use_of(k.key) == KeyUse::ChannelAddress))
                 missing.push_back(k.key);
