@@ -86,14 +86,14 @@ std::string unescape(std::string_view line) {
     return out;
 }
 
+} // namespace
+
 void check_escape(std::string_view value) {
     // Every value is shown as one line from which its bytes can be rebuilt.
     const std::string line = tvdir::escaped_utf8(value);
     require(line.find_first_of("\r\n") == std::string::npos, "an escaped value is one line");
     require(unescape(line) == value, "the escape names every byte");
 }
-
-} // namespace
 
 void check_search(std::string_view text, std::string_view leading, std::string_view trailing) {
     require(gbk_find(text, leading) == walk_find(text, leading), "gbk_find agrees with the walk");
@@ -138,7 +138,6 @@ void check_conversions(std::string_view bytes) {
         if (n == 2)
             require(static_cast<unsigned char>(bytes[i]) >= 0x81, "pairs start with a lead byte");
     }
-    check_escape(bytes);
 }
 
 void check_section_and_lookups(std::string_view body, bool values_too) {

@@ -14,8 +14,11 @@ void check_search_input(std::string_view input);
 // The number grammar: the switch threshold, and tvdir's "begins with a number" against the reading.
 void check_number(std::string_view value);
 
-// The GBK conversions, sequence lengths, and tvdir's one-line escape of a value.
+// The GBK conversions and sequence lengths.
 void check_conversions(std::string_view bytes);
+
+// tvdir's one-line escape of a value: one line, from which the value's bytes can be rebuilt.
+void check_escape(std::string_view value);
 
 // The marked section against the walk, lookup() of the 81 keys against the walk, and the one-walk
 // lookup_all() against each lookup(); every value through the number and escape checks when

@@ -7,7 +7,9 @@ For every case: the main window appears; start-up finishes within the HTTP clien
 (10 s to connect, 30 s in all), seen as the clock label starting to change once a second; the
 clock keeps changing afterwards; the process is still running; its own resident memory stays
 under 300 MiB throughout. Each case adds what its server makes checkable: which windows open,
-how many requests were made.
+how many requests were made. The pages that are costly to read (entries nested 81 deep over 8 MiB,
+8 MiB of "\\x81</p>", two 3 MiB notices; both switches on) must also let the clock tick within 3 s
+of the last read's end.
 """
 
 import socket
