@@ -2,10 +2,9 @@
 
 #include <curl/curl.h>
 
-#include <cctype>
 #include <memory>
 #include <string>
-#include <string_view>
+#include <strings.h>
 
 namespace tv::platform::linux_desktop {
 namespace {
@@ -79,15 +78,6 @@ std::string failure_reason(CURLcode code, const char *detail, const BodySink &si
     return detail[0] != '\0' ? std::string(detail) : std::string(curl_easy_strerror(code));
 }
 
-bool starts_with_no_case(std::string_view text, std::string_view lower_prefix) {
-    if (text.size() < lower_prefix.size())
-        return false;
-    for (std::size_t i = 0; i < lower_prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != lower_prefix[i])
-            return false;
-    return true;
-}
-
 // Sets options on one handle and remembers the first one libcurl refuses (an option this libcurl
 // does not know, a value it rejects, memory it could not get).
 class OptionSetter {
@@ -124,7 +114,8 @@ private:
 // Returns what refusal() says.
 std::string set_up_request(CURL *h, const std::string &url, const CurlHttpOptions &options, curl_slist *headers,
                            BodySink &sink, char *error_buffer) {
-    const char *redirect_protocols = starts_with_no_case(url, "https:") ? "https" : "http,https";
+    const bool https = strncasecmp(url.c_str(), "https:", 6) == 0;
+    const char *redirect_protocols = https ? "https" : kWebProtocols;
     OptionSetter setter(h);
     TV_SET_OPTION(setter, CURLOPT_URL, url.c_str());
     TV_SET_OPTION(setter, CURLOPT_HTTPGET, 1L);
