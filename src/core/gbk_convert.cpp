@@ -130,7 +130,9 @@ std::size_t valid_gbk_sequence_length(std::string_view text) {
     if (text.empty())
         return 0;
     const auto first = static_cast<unsigned char>(text[0]);
-    const std::size_t want = first < 0x80 ? 1 : 2;
+    if (first < 0x80)
+        return 1; // GBK keeps every ASCII byte as it is; no conversion needed to know
+    const std::size_t want = 2;
     if (text.size() < want)
         return 0;
     std::string out;
@@ -139,7 +141,7 @@ std::size_t valid_gbk_sequence_length(std::string_view text) {
     // A pair must decode to one character. glibc's table also knows the single byte 0x80 (the
     // euro sign of code page 936), so "\x80z" would otherwise pass as a pair; the directory's
     // search walks 0x80 as the lead byte of a pair, so here it never starts a valid sequence.
-    const bool one_character = want == 1 || (!out.empty() && utf8_sequence_length(out.front()) == out.size());
+    const bool one_character = !out.empty() && utf8_sequence_length(out.front()) == out.size();
     return used == want && one_character ? want : 0;
 }
 
