@@ -110,11 +110,12 @@ void give_labels_their_accessible(LabelWidget &label) {
     (void)done;
 }
 
-// A label is known by its caption; the definition's name stands in for an empty caption and
+// A label is known by its (drawn) caption; the definition's name stands in for an empty caption and
 // otherwise tells what the caption is (the clock's name is the time, its description "clock").
 void name_label(const Control &control) {
     AtkObject *accessible = accessible_of(*control.label);
-    const std::string caption = utf8_from_gbk(control.text);
+    // As much of the caption as is drawn: a hostile notice of megabytes is not copied again.
+    const std::string caption(laid_out_part(utf8_from_gbk(control.text)));
     const std::string fallback(control.def->accessible_name);
     set_name(accessible, caption.empty() ? fallback : caption);
     const std::string description = caption.empty() ? std::string() : fallback;
