@@ -25,7 +25,7 @@ bool is_web_address(std::string_view gbk_value) {
 }
 
 void open_directory_link(Context &ctx, std::string_view key) {
-    const Text &gbk_value = ctx.directory.value(key);
+    const std::string_view gbk_value = ctx.directory.value(key);
     if (is_web_address(gbk_value))
         ctx.links.open(utf8_from_gbk(gbk_value));
     else if (gbk_value.empty())

@@ -260,30 +260,28 @@ TEST_F(CurlHttpTest, RedirectsFromHttpsStayHttps) {
     options.ca_file = tls.cert();
     CurlHttp http(options);
     // The trusted server's redirect to another https address is followed ...
-    EXPECT_EQ(http.get(tls.url("/to/" + tls.url("/final"))), "tls body");
+    EXPECT_EQ(http.get(tls.url("/to/" + tls.url("/final"))).body, "tls body");
     // ... one to plain HTTP is not: the body stays empty and nothing reaches the plain server.
-    EXPECT_EQ(http.get(tls.url("/to/" + plain.url("/secret"))), "");
+    EXPECT_EQ(http.get(tls.url("/to/" + plain.url("/secret"))).body, "");
     EXPECT_EQ(plain.connections(), 0);
     // A plain address may still be redirected to plain HTTP.
     LoopbackHttpServer hop([&plain](const ReceivedRequest &, ResponseStream &out) {
         out.send(http_response(302, "Found", "", "Location: " + plain.url("/page") + "\r\n"));
     });
-    EXPECT_EQ(http.get(hop.url("/")), "plain body");
+    EXPECT_EQ(http.get(hop.url("/")).body, "plain body");
 }
 
-TEST_F(CurlHttpTest, AnOptionLibcurlRefusesGivesAnEmptyBodyAndOneLine) {
+TEST_F(CurlHttpTest, AnOptionLibcurlRefusesGivesAnEmptyBodyAndNamesIt) {
     LoopbackHttpServer server(
         [](const ReceivedRequest &, ResponseStream &out) { out.send(http_response(200, "OK", "body")); });
     CurlHttpOptions options;
     options.max_redirects = -5; // below -1: libcurl rejects the value
     CurlHttp http(options);
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(http.get(server.url("/")), "");
-    const std::string said = ::testing::internal::GetCapturedStderr();
+    const auto result = http.get(server.url("/"));
+    EXPECT_EQ(result.body, "");
+    EXPECT_NE(result.error.find("CURLOPT_MAXREDIRS"), std::string::npos) << result.error;
+    EXPECT_EQ(result.error.find('\n'), std::string::npos) << "one line on standard error, as the read reports it";
     EXPECT_EQ(server.connections(), 0);
-    EXPECT_EQ(said.rfind("tvportal: ", 0), 0u) << said;
-    EXPECT_NE(said.find("CURLOPT_MAXREDIRS"), std::string::npos) << said;
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 } // namespace
