@@ -1,11 +1,13 @@
 #include "hls_playlist.h"
 
-#include "curl_handles.h"
+#include "platform/linux/curl_handles.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace tv::tvdir {
+
+using namespace platform::linux_desktop;
 
 namespace {
 

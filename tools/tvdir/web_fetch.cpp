@@ -1,6 +1,6 @@
 #include "web_fetch.h"
 
-#include "curl_handles.h"
+#include "platform/linux/curl_handles.h"
 #include "platform/linux/http_limits.h"
 
 #include <algorithm>
@@ -9,25 +9,12 @@
 
 namespace tv::tvdir {
 
+using namespace platform::linux_desktop;
+
 namespace {
 
 using namespace std::chrono_literals;
 namespace limits = platform::linux_desktop;
-
-class CurlGlobal {
-public:
-    CurlGlobal() : ok_(curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) {}
-    ~CurlGlobal() {
-        if (ok_)
-            curl_global_cleanup();
-    }
-    CurlGlobal(const CurlGlobal &) = delete;
-    CurlGlobal &operator=(const CurlGlobal &) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    bool ok_;
-};
 
 // Where a body goes: kept up to the cap; reaching the cap ends the transfer on purpose.
 struct BodySink {
@@ -106,11 +93,6 @@ long milliseconds(std::chrono::milliseconds ms) {
 }
 
 } // namespace
-
-bool curl_ready() {
-    static const CurlGlobal global;
-    return global.ok();
-}
 
 struct FetchPool::Request {
     std::string address;

@@ -1,5 +1,7 @@
 #include "platform/linux/curl_http.h"
 
+#include "platform/linux/curl_handles.h"
+
 #include <curl/curl.h>
 
 #include <memory>
@@ -8,36 +10,6 @@
 
 namespace tv::platform::linux_desktop {
 namespace {
-
-// libcurl's process-wide state, set up on first use and torn down at exit.
-class CurlGlobal {
-public:
-    CurlGlobal() : ok_(curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) {}
-    ~CurlGlobal() {
-        if (ok_)
-            curl_global_cleanup();
-    }
-    CurlGlobal(const CurlGlobal &) = delete;
-    CurlGlobal &operator=(const CurlGlobal &) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    bool ok_;
-};
-
-bool curl_ready() {
-    static const CurlGlobal global;
-    return global.ok();
-}
-
-struct EasyDeleter {
-    void operator()(CURL *handle) const { curl_easy_cleanup(handle); }
-};
-struct SlistDeleter {
-    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
-};
-using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
-using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
 
 // Where the body goes: kept up to the cap; reaching the cap ends the transfer.
 struct BodySink {

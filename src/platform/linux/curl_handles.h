@@ -1,10 +1,11 @@
 #pragma once
-// Owning wrappers for libcurl's handles, and the library's process-wide set-up.
+// Owning wrappers for libcurl's handles, and the library's process-wide set-up, shared by the
+// portal's HTTP client and the maintainer's tool.
 #include <curl/curl.h>
 
 #include <memory>
 
-namespace tv::tvdir {
+namespace tv::platform::linux_desktop {
 
 struct EasyDeleter {
     void operator()(CURL *handle) const { curl_easy_cleanup(handle); }
@@ -27,4 +28,4 @@ using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
 // Sets libcurl up once for the process (torn down at exit); false when that failed.
 bool curl_ready();
 
-} // namespace tv::tvdir
+} // namespace tv::platform::linux_desktop
