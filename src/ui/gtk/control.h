@@ -7,6 +7,7 @@
 #include "ui/gtk/control_timer.h"
 
 #include <memory>
+#include <string>
 
 namespace Gtk {
 class Button;
@@ -23,7 +24,9 @@ class PictureBox;
 struct Control {
     const ControlDef *def = nullptr;
     // The box that places, stacks, shows and hides the control's widget. The window's layer
-    // owns it; null for components without a look (timers, tips, menu styler).
+    // owns it; null for components without a look (timers, tips, menu styler), and for a
+    // control whose widgets are not built yet because it has not been seen: until then the
+    // values below are all there is of it.
     Gtk::EventBox *slot = nullptr;
     // The kind's widget, inside the slot; at most one is set.
     LabelWidget *label = nullptr;
@@ -34,8 +37,9 @@ struct Control {
     std::unique_ptr<BrowserView> browser;
     std::unique_ptr<ControlTimer> timer;
 
-    Text text;    // GBK caption; edit boxes read their field instead
-    Text address; // browser: the last address set, GBK
+    Text text;       // GBK caption; edit boxes read their field instead
+    Text address;    // browser: the last address set, GBK
+    std::string tip; // balloon tip, UTF-8
     bool visible = true;
     int width = 0, height = 0;
     int period = 0; // the period of a control that is not a timer, as it was set

@@ -68,6 +68,12 @@ LabelLook label_look(const ControlDef &def, const ControlResources &resources) {
     return look;
 }
 
+// The caption as the widget shows it: the definition's own text until a handler sets another.
+std::string shown_caption(const Control &control) {
+    const std::string_view defined = control.def->caption;
+    return control.text == gbk_from_utf8(defined) ? std::string(defined) : utf8_from_gbk(control.text);
+}
+
 template <typename W> W *put_in_slot(Control &control, W *widget) {
     widget->show();
     control.slot->add(*widget);
@@ -80,88 +86,91 @@ bool drags_window(ControlKind kind) {
     return kind == ControlKind::Label || kind == ControlKind::PictureBox;
 }
 
-std::unique_ptr<Control> build_control(const ControlDef &def, const ControlResources &resources,
-                                       std::function<void()> on_tick) {
+std::unique_ptr<Control> build_control(const ControlDef &def, const DateTime &now, std::function<void()> on_tick) {
     auto control = std::make_unique<Control>();
     control->def = &def;
     control->text = gbk_from_utf8(def.caption);
     control->visible = def.visible;
     control->width = def.width;
     control->height = def.height;
-    control->date = resources.now;
+    control->date = now;
+    if (def.kind == ControlKind::Timer) {
+        control->timer = std::make_unique<ControlTimer>(std::move(on_tick), def.timer_on_the_second);
+        control->timer->set_period(def.timer_period_ms);
+    }
+    return control;
+}
 
-    const auto new_slot = [&] {
-        control->slot = Gtk::manage(new Gtk::EventBox);
-        control->slot->set_visible_window(true);
-        control->slot->set_visible(def.visible);
-    };
-    const std::string caption(def.caption);
+bool has_look(ControlKind kind) {
+    return kind != ControlKind::Timer && kind != ControlKind::BalloonTips && kind != ControlKind::MenuStyler;
+}
+
+void build_widgets(Control &control, const ControlResources &resources) {
+    const ControlDef &def = *control.def;
+    if (!has_look(def.kind) || control.slot != nullptr)
+        return;
+    control.slot = Gtk::manage(new Gtk::EventBox);
+    control.slot->set_visible_window(true);
+    control.slot->set_visible(control.visible);
+    const std::string caption = shown_caption(control);
     switch (def.kind) {
     case ControlKind::Label:
     case ControlKind::TransparentLabel:
-        new_slot();
-        control->label = put_in_slot(*control, Gtk::manage(new LabelWidget(label_look(def, resources))));
-        control->label->set_caption(caption);
+        control.label = put_in_slot(control, Gtk::manage(new LabelWidget(label_look(def, resources))));
+        control.label->set_caption(caption);
         break;
     case ControlKind::Button:
-        new_slot();
-        control->button = put_in_slot(*control, Gtk::manage(new Gtk::Button(caption)));
-        control->button->set_use_underline(false);
-        wrap_caption(*control->button);
-        style_as_control(*control->button, 0);
+        control.button = put_in_slot(control, Gtk::manage(new Gtk::Button(caption)));
+        control.button->set_use_underline(false);
+        wrap_caption(*control.button);
+        style_as_control(*control.button, 0);
         break;
     case ControlKind::EditBox:
-        new_slot();
-        control->entry = put_in_slot(*control, Gtk::manage(new Gtk::Entry));
-        control->entry->set_text(caption);
-        control->entry->set_alignment(x_alignment(def.h_align));
-        control->entry->set_width_chars(1);
-        style_as_control(*control->entry, def.frame);
-        add_control_sheet(*control->entry, def);
+        control.entry = put_in_slot(control, Gtk::manage(new Gtk::Entry));
+        control.entry->set_text(caption);
+        control.entry->set_alignment(x_alignment(def.h_align));
+        control.entry->set_width_chars(1);
+        style_as_control(*control.entry, def.frame);
+        add_control_sheet(*control.entry, def);
         break;
     case ControlKind::DateBox:
-        new_slot();
-        control->date_box = put_in_slot(*control, Gtk::manage(new DateBox(resources.now)));
-        style_as_control(control->date_box->field(), def.frame);
-        add_control_sheet(control->date_box->field(), def);
+        control.date_box = put_in_slot(control, Gtk::manage(new DateBox(control.date)));
+        style_as_control(control.date_box->field(), def.frame);
+        add_control_sheet(control.date_box->field(), def);
         break;
     case ControlKind::PictureBox:
-        new_slot();
-        control->picture =
-            put_in_slot(*control, Gtk::manage(new PictureBox(def.picture.empty() ? std::filesystem::path()
-                                                                                 : resources.assets_dir / def.picture,
-                                                             def.frame)));
+        control.picture =
+            put_in_slot(control, Gtk::manage(new PictureBox(def.picture.empty() ? std::filesystem::path()
+                                                                                : resources.assets_dir / def.picture,
+                                                            def.frame)));
         break;
     case ControlKind::Browser:
-        new_slot();
-        control->browser = std::make_unique<BrowserView>(def.browser_text_size, def.browser_silent);
-        put_in_slot(*control, &control->browser->widget());
+        control.browser = std::make_unique<BrowserView>(def.browser_text_size, def.browser_silent);
+        put_in_slot(control, &control.browser->widget());
         // An empty browser is a white page: it covers what lies beneath even before it has
         // loaded anything, or where the page has not been drawn yet.
-        control->slot->signal_draw().connect(
+        control.slot->signal_draw().connect(
             [](const Cairo::RefPtr<Cairo::Context> &cr) {
                 cr->set_source_rgb(1, 1, 1);
                 cr->paint();
                 return false;
             },
             false);
+        if (!control.address.empty())
+            control.browser->load(utf8_from_gbk(control.address));
         break;
     case ControlKind::Timer:
-        control->timer = std::make_unique<ControlTimer>(std::move(on_tick), def.timer_on_the_second);
-        control->timer->set_period(def.timer_period_ms);
-        break;
     case ControlKind::BalloonTips:
     case ControlKind::MenuStyler:
         break;
     }
-    describe_control(*control);
-    if (control->slot != nullptr) {
-        if (auto cursor = resources.pointers.cursor(def.pointer)) {
-            control->slot->signal_realize().connect(
-                [slot = control->slot, cursor] { slot->get_window()->set_cursor(cursor); });
-        }
+    describe_control(control);
+    if (!control.tip.empty())
+        control.slot->set_tooltip_text(control.tip);
+    if (auto cursor = resources.pointers.cursor(def.pointer)) {
+        control.slot->signal_realize().connect(
+            [slot = control.slot, cursor] { slot->get_window()->set_cursor(cursor); });
     }
-    return control;
 }
 
 } // namespace tv::ui::gtk

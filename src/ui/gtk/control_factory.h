@@ -13,13 +13,20 @@ struct ControlResources {
     std::filesystem::path assets_dir;
     PointerCache &pointers;
     Pango::FontDescription default_font;
-    DateTime now; // the date box's value at creation
 };
 
-// The control with its widgets created but not yet placed in a window. Timers get on_tick as
-// their tick and start with the definition's period.
-std::unique_ptr<Control> build_control(const ControlDef &def, const ControlResources &resources,
-                                       std::function<void()> on_tick);
+// The control's property values from its definition; no widgets yet. Timers get on_tick as their
+// tick and start with the definition's period.
+std::unique_ptr<Control> build_control(const ControlDef &def, const DateTime &now, std::function<void()> on_tick);
+
+// Whether the kind has a look: widgets in a slot of the window's layer (all but timers, tips and
+// the menu styler).
+bool has_look(ControlKind kind);
+
+// Creates the widgets of a control that has a look, not yet placed in a window, from the
+// control's current values (caption, visibility, date, tip, address), so that values set before
+// the widgets existed show as if they had been set on them.
+void build_widgets(Control &control, const ControlResources &resources);
 
 // Whether presses on the control can drag a drag-anywhere window: labels and picture boxes.
 bool drags_window(ControlKind kind);

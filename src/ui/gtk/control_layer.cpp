@@ -4,17 +4,25 @@
 
 namespace tv::ui::gtk {
 
-void ControlLayer::place(Gtk::Widget &child, const Rect &rect) {
+ControlLayer::ControlLayer() {
+    set_has_window(false);
+}
+
+void ControlLayer::place(Gtk::Widget &child, const Rect &rect, int level) {
     rects_[&child] = rect;
-    bottom_to_top_.push_back(&child);
-    put(child, rect.left, rect.top);
+    levels_[&child] = level;
+    const auto at = std::upper_bound(bottom_to_top_.begin(), bottom_to_top_.end(), level,
+                                     [this](int l, Gtk::Widget *placed) { return l < levels_.at(placed); });
+    bottom_to_top_.insert(at, &child);
+    // Connected first: in a window already on screen, taking the child in maps it at once.
     child.signal_map().connect([this, &child] { keep_in_place(child); });
+    child.set_parent(*this);
 }
 
 // Runs after a child is mapped, when its window has just been shown and so raised above all its
 // siblings: the window goes back just above the nearest window placed below it (or to the
-// bottom), which keeps the windows' order, and so where the pointer goes, equal to the placing
-// order. The other windows keep their order: only showing a child moves a window.
+// bottom), which keeps the windows' order, and so where the pointer goes, equal to the order of
+// the levels. The other windows keep their order: only showing a child moves a window.
 void ControlLayer::keep_in_place(Gtk::Widget &child) {
     if (!child.get_has_window() || !child.get_window())
         return;
@@ -31,10 +39,32 @@ void ControlLayer::set_rect(Gtk::Widget &child, const Rect &rect) {
     queue_resize();
 }
 
+GType ControlLayer::child_type_vfunc() const {
+    return G_TYPE_NONE; // children come in through place(), which gives them their rectangle
+}
+
+void ControlLayer::forall_vfunc(gboolean, GtkCallback callback, gpointer callback_data) {
+    // A copy: the callback may remove the child it is given.
+    const std::vector<Gtk::Widget *> children = bottom_to_top_;
+    for (Gtk::Widget *child : children)
+        callback(child->gobj(), callback_data);
+}
+
+void ControlLayer::on_add(Gtk::Widget *child) {
+    place(*child, Rect{}, bottom_to_top_.empty() ? 0 : levels_.at(bottom_to_top_.back()) + 1);
+}
+
 void ControlLayer::on_remove(Gtk::Widget *child) {
+    const auto it = std::find(bottom_to_top_.begin(), bottom_to_top_.end(), child);
+    if (it == bottom_to_top_.end())
+        return;
+    const bool was_visible = child->get_visible();
+    bottom_to_top_.erase(it);
     rects_.erase(child);
-    std::erase(bottom_to_top_, child);
-    Gtk::Fixed::on_remove(child);
+    levels_.erase(child);
+    child->unparent();
+    if (was_visible)
+        queue_resize();
 }
 
 void ControlLayer::get_preferred_width_vfunc(int &minimum, int &natural) const {

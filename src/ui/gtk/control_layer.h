@@ -1,31 +1,38 @@
 #pragma once
 // The absolute layout of a window's controls: each child gets exactly its rectangle, whatever
 // size it would ask for, and the layer asks for no size of its own (the window's size is fixed).
-// Children added later lie above those added before, for drawing and for input alike: showing a
+// Each child has a level; higher levels lie above lower ones, for drawing and for input alike,
+// whatever order the children were placed in (a control may be built long after those above
+// it). The layer lists its children by level, which is the order GTK draws them in. Showing a
 // child raises its window to the top, so every time a child is shown its window is put back
-// just above the window of the child placed before it.
+// just above the window of the nearest child below it, which keeps input in the same order.
 #include "ui/ui.h"
 
-#include <gtkmm/fixed.h>
+#include <gtkmm/container.h>
 #include <map>
 #include <vector>
 
 namespace tv::ui::gtk {
 
-class ControlLayer : public Gtk::Fixed {
+class ControlLayer : public Gtk::Container {
 public:
-    void place(Gtk::Widget &child, const Rect &rect);
+    ControlLayer();
+    void place(Gtk::Widget &child, const Rect &rect, int level);
     void set_rect(Gtk::Widget &child, const Rect &rect);
 
 private:
+    GType child_type_vfunc() const override;
+    void forall_vfunc(gboolean include_internals, GtkCallback callback, gpointer callback_data) override;
+    void on_add(Gtk::Widget *child) override;
+    void on_remove(Gtk::Widget *child) override;
     void get_preferred_width_vfunc(int &minimum, int &natural) const override;
     void get_preferred_height_vfunc(int &minimum, int &natural) const override;
     void on_size_allocate(Gtk::Allocation &allocation) override;
-    void on_remove(Gtk::Widget *child) override;
     void keep_in_place(Gtk::Widget &child);
 
     std::map<Gtk::Widget *, Rect> rects_;
-    std::vector<Gtk::Widget *> bottom_to_top_; // in the order placed
+    std::map<Gtk::Widget *, int> levels_;
+    std::vector<Gtk::Widget *> bottom_to_top_; // by level
 };
 
 } // namespace tv::ui::gtk

@@ -69,7 +69,6 @@ GtkUi::GtkUi(std::span<const WindowDef *const> catalogue, std::filesystem::path 
     gtk::load_font_aliases(assets_dir_ / "fonts" / "60-tvportal-aliases.conf");
     router_.set_destroyer([this](std::string_view id) { destroy_now(id); });
     base_styles_ = add_screen_sheet(gtk::base_css(), kBasePriority);
-    install_menu_styles();
 }
 
 GtkUi::~GtkUi() {
@@ -95,7 +94,11 @@ std::string GtkUi::menu_class(std::string_view window) const {
     return {};
 }
 
+// The menus' sheets are needed from the first popup on, not for the start-up window.
 void GtkUi::install_menu_styles() {
+    if (menu_styles_installed_)
+        return;
+    menu_styles_installed_ = true;
     for (const WindowDef *def : catalogue_) {
         for (const ControlDef &c : def->controls) {
             if (c.kind != ControlKind::MenuStyler)
@@ -336,6 +339,7 @@ void GtkUi::popup_menu(std::string_view window, std::string_view head, Point at)
             captions.emplace_back(m.caption);
     if (captions.empty())
         throw UnknownName(window, head);
+    install_menu_styles();
     gtk::PortalWindow *owner = open_window(window);
     const auto chosen =
         gtk::run_popup_menu(captions, owner, at, menu_class(window), [this](Gtk::Menu *menu) { open_popup_ = menu; });
@@ -399,9 +403,10 @@ Gtk::Window *GtkUi::toplevel(std::string_view window) const {
 }
 
 Gtk::Widget *GtkUi::widget(std::string_view window, std::string_view control) const {
-    const gtk::Control *c = open_control(window, control);
+    gtk::Control *c = open_control(window, control);
     if (c == nullptr)
         return nullptr;
+    open_window(window)->build_now(*c);
     if (c->button != nullptr)
         return c->button;
     if (c->entry != nullptr)

@@ -85,7 +85,8 @@ public:
     std::string control_at(std::string_view window, int x, int y) const;
     // The toplevel of an open window, or null.
     Gtk::Window *toplevel(std::string_view window) const;
-    // The widget of a control of an open window (buttons, edit boxes, ...), or null.
+    // The widget of a control of an open window (buttons, edit boxes, ...), or null; a control
+    // that has not been seen yet gets its widgets now.
     Gtk::Widget *widget(std::string_view window, std::string_view control) const;
     // The address the browser control is showing or loading (UTF-8), empty before any load.
     std::string browser_uri(std::string_view window, std::string_view control) const;
@@ -109,6 +110,7 @@ private:
     Glib::RefPtr<Gtk::CssProvider> base_styles_;
     Glib::RefPtr<Gtk::CssProvider> look_styles_;
     std::vector<Glib::RefPtr<Gtk::CssProvider>> menu_styles_;
+    bool menu_styles_installed_ = false;
     sigc::connection retire_idle_;
     sigc::connection held_events_idle_; // fires events the router held during a wait
     int control_look_ = 0;

@@ -1,7 +1,6 @@
 #include "ui/gtk/portal_window.h"
 
 #include "ui/gtk/accessibility.h"
-#include "ui/gtk/control_factory.h"
 #include "ui/gtk/date_box.h"
 #include "ui/gtk/jpeg_picture.h"
 #include "ui/gtk/label_widget.h"
@@ -32,8 +31,10 @@ Rect centred(Size screen, int width, int height) {
 } // namespace
 
 PortalWindow::PortalWindow(const WindowDef &def, EventRouter &router, const WindowResources &resources)
-    : def_(def), router_(router), layer_(Gtk::manage(new ControlLayer)), on_top_(def.always_on_top),
-      rect_(centred(resources.screen, def.width, def.height)) {
+    : def_(def), router_(router),
+      layer_(Gtk::manage(new ControlLayer)), control_resources_{resources.assets_dir, resources.pointers,
+                                                                resources.default_font},
+      on_top_(def.always_on_top), rect_(centred(resources.screen, def.width, def.height)) {
     set_title(std::string(def.caption));
     set_decorated(false);
     set_resizable(false);
@@ -89,11 +90,9 @@ void PortalWindow::load_icons(const std::filesystem::path &icons_dir) {
 }
 
 void PortalWindow::build_controls(const WindowResources &resources) {
-    const ControlResources control_resources{resources.assets_dir, resources.pointers, resources.default_font,
-                                             resources.now};
     for (const ControlDef &def : def_.controls) {
         const std::string window_id(def_.id), name(def.name);
-        auto control = build_control(def, control_resources, [this, window_id, name] {
+        auto control = build_control(def, resources.now, [this, window_id, name] {
             if (!retired_)
                 router_.fire(window_id, name, EventKind::Periodic);
         });
@@ -102,37 +101,68 @@ void PortalWindow::build_controls(const WindowResources &resources) {
     // Bottom-most first: controls the stacking order leaves out, then the order reversed.
     for (const ControlDef &def : def_.controls) {
         Control &c = *controls_.find(def.name)->second;
-        if (c.slot != nullptr && std::find(def_.stacking.begin(), def_.stacking.end(), def.name) == def_.stacking.end())
+        if (has_look(def.kind) &&
+            std::find(def_.stacking.begin(), def_.stacking.end(), def.name) == def_.stacking.end())
             bottom_to_top_.push_back(&c);
     }
     for (auto it = def_.stacking.rbegin(); it != def_.stacking.rend(); ++it) {
         const auto found = controls_.find(*it);
-        if (found != controls_.end() && found->second->slot != nullptr)
+        if (found != controls_.end() && has_look(found->second->def->kind))
             bottom_to_top_.push_back(found->second.get());
     }
-    for (Control *c : bottom_to_top_) {
-        const ControlDef &d = *c->def;
-        layer_->place(*c->slot, Rect{d.left, d.top, d.width, d.height});
-        connect_events(*c);
+    build_seen_controls();
+}
+
+// Top-most first, so that a browser is built before the controls it covers are looked at.
+void PortalWindow::build_seen_controls() {
+    for (std::size_t level = bottom_to_top_.size(); level-- > 0;)
+        if (bottom_to_top_[level]->slot == nullptr && seen(level))
+            build_look(level);
+}
+
+bool PortalWindow::seen(std::size_t level) const {
+    const Control &c = *bottom_to_top_[level];
+    if (!c.visible)
+        return false;
+    const int left = c.def->left, top = c.def->top;
+    for (std::size_t above = level + 1; above < bottom_to_top_.size(); ++above) {
+        const Control &cover = *bottom_to_top_[above];
+        if (cover.browser && cover.visible && cover.def->left <= left && cover.def->top <= top &&
+            cover.def->left + cover.width >= left + c.width && cover.def->top + cover.height >= top + c.height)
+            return false;
     }
+    return true;
+}
+
+void PortalWindow::build_look(std::size_t level) {
+    Control &c = *bottom_to_top_[level];
+    build_widgets(c, control_resources_);
+    layer_->place(*c.slot, Rect{c.def->left, c.def->top, c.width, c.height}, static_cast<int>(level));
+    connect_events(c);
+}
+
+void PortalWindow::build_now(Control &control) {
+    const auto at = std::find(bottom_to_top_.begin(), bottom_to_top_.end(), &control);
+    if (control.slot == nullptr && at != bottom_to_top_.end())
+        build_look(static_cast<std::size_t>(at - bottom_to_top_.begin()));
 }
 
 // The keyboard focus starts on the first control of the definition that takes it, as the tab
 // order goes, rather than wherever GTK's own focus chain would put it.
 void PortalWindow::focus_first_control() {
     for (const ControlDef &def : def_.controls) {
-        const Control &c = *controls_.find(def.name)->second;
-        if (!c.visible)
+        Control &c = *controls_.find(def.name)->second;
+        const bool takes_focus = def.kind == ControlKind::Button || def.kind == ControlKind::EditBox ||
+                                 def.kind == ControlKind::DateBox || def.kind == ControlKind::Browser;
+        if (!c.visible || !takes_focus)
             continue;
+        build_now(c);
         Gtk::Widget *target = c.button != nullptr     ? static_cast<Gtk::Widget *>(c.button)
                               : c.entry != nullptr    ? c.entry
                               : c.date_box != nullptr ? &c.date_box->field()
-                              : c.browser             ? &c.browser->widget()
-                                                      : nullptr;
-        if (target != nullptr) {
-            set_focus(*target);
-            return;
-        }
+                                                      : &c.browser->widget();
+        set_focus(*target);
+        return;
     }
 }
 
@@ -283,6 +313,8 @@ void PortalWindow::apply_window_functions() {
 // order holds for drawing and input from the start; the layer keeps it when a control is shown.
 void PortalWindow::restack() {
     for (Control *c : bottom_to_top_) {
+        if (c->slot == nullptr)
+            continue;
         gtk_widget_realize(GTK_WIDGET(c->slot->gobj()));
         if (auto w = c->slot->get_window())
             w->raise();
@@ -374,6 +406,7 @@ void PortalWindow::set_control_visible(Control &control, bool visible) {
     control.visible = visible;
     if (control.slot != nullptr)
         control.slot->set_visible(visible);
+    build_seen_controls();
 }
 
 void PortalWindow::set_control_size(Control &control, int width, int height) {
@@ -381,9 +414,11 @@ void PortalWindow::set_control_size(Control &control, int width, int height) {
     control.height = height;
     if (control.slot != nullptr)
         layer_->set_rect(*control.slot, Rect{control.def->left, control.def->top, width, height});
+    build_seen_controls();
 }
 
 void PortalWindow::set_tip(Control &control, const std::string &utf8_text) {
+    control.tip = utf8_text;
     if (control.slot != nullptr)
         control.slot->set_tooltip_text(utf8_text);
 }
@@ -414,7 +449,7 @@ std::string PortalWindow::control_at(int x, int y) const {
         gpointer owner = nullptr;
         gdk_window_get_user_data(child, &owner);
         for (const Control *c : bottom_to_top_)
-            if (owner == c->slot->gobj())
+            if (c->slot != nullptr && owner == c->slot->gobj())
                 return std::string(c->def->name);
     }
     return {};

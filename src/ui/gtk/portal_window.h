@@ -4,6 +4,7 @@
 // and the events of its controls routed to their handlers.
 #include "ui/event_router.h"
 #include "ui/gtk/control.h"
+#include "ui/gtk/control_factory.h"
 #include "ui/gtk/control_layer.h"
 #include "ui/gtk/pointers.h"
 #include "ui/ui.h"
@@ -52,6 +53,10 @@ public:
     // A second load of the open window: restored if minimised, else brought to the front.
     void bring_back();
 
+    // Builds the widgets of a control not seen yet, for whoever needs them now (the first focus,
+    // inspection in tests); controls without a look are left alone.
+    void build_now(Control &control);
+
     void set_control_visible(Control &control, bool visible);
     void set_control_size(Control &control, int width, int height);
     void set_tip(Control &control, const std::string &utf8_text);
@@ -65,6 +70,11 @@ public:
 
 private:
     void build_controls(const WindowResources &resources);
+    // Builds the widgets of every control that has come into sight since the last call.
+    void build_seen_controls();
+    // Whether a control can be seen: shown, and not beneath a shown browser that covers it whole.
+    bool seen(std::size_t level) const;
+    void build_look(std::size_t level);
     void focus_first_control();
     void connect_events(Control &control);
     void restack();
@@ -85,7 +95,10 @@ private:
     const WindowDef &def_;
     EventRouter &router_;
     ControlLayer *layer_; // belongs to the window, which destroys it with the controls
+    ControlResources control_resources_;
     std::map<std::string, std::unique_ptr<Control>, std::less<>> controls_;
+    // The controls that have a look, lowest first; their index is their level in the layer. Only
+    // those seen have widgets: the others get them when they first come into sight.
     std::vector<Control *> bottom_to_top_;
     Cairo::RefPtr<Cairo::ImageSurface> background_;
     bool shown_ = true;
