@@ -18,7 +18,9 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <gtkmm/button.h>
+#include <gtkmm/entry.h>
 #include <gtkmm/eventbox.h>
+#include <gtkmm/label.h>
 #include <gtkmm/window.h>
 #include <map>
 #include <memory>
@@ -168,6 +170,57 @@ TEST_F(GtkPortalTest, PointerGoesToTheControlOnTopAfterEveryHideAndShow) {
     }
     EXPECT_FALSE(ui().visible(kMainWindow, "封面"));
     EXPECT_TRUE(ui().visible(kMainWindow, "图片框1")) << "按钮30 reached by the keyboard";
+}
+
+// The widgets the window's layer holds at the moment.
+std::size_t built_widgets(Gtk::Window &window) {
+    return dynamic_cast<Gtk::Container *>(window.get_child())->get_children().size();
+}
+
+// The tools panel lies beneath the browser in the TV view: it gets its widgets when it is first
+// shown, with the values set meanwhile, and its controls then stack and take presses as defined.
+TEST_F(GtkPortalTest, TheToolsPanelIsBuiltWhenFirstShownWithTheValuesSetMeanwhile) {
+    const WindowDef &def = main_definition();
+    const std::size_t at_start = built_widgets(window());
+    ui().set_text(kMainWindow, "编辑框4", "7");
+    ui().set_text(kMainWindow, "按钮29", gbk("一个放不下的很长的标题"));
+    ui().set_visible(kMainWindow, "按钮26", false);
+    const DateTime shutdown_day{2017, 3, 4, 5, 6, 7};
+    ui().set_date_value(kMainWindow, "日期框1", shutdown_day);
+    EXPECT_EQ(ui().text(kMainWindow, "编辑框4"), "7");
+    EXPECT_EQ(built_widgets(window()), at_start) << "values of unseen controls are kept, not built";
+
+    dynamic_cast<Gtk::Button *>(ui().widget(kMainWindow, "按钮18"))->clicked();
+    settle();
+    EXPECT_GT(built_widgets(window()), at_start + 20);
+    EXPECT_EQ(dynamic_cast<Gtk::Entry *>(ui().widget(kMainWindow, "编辑框4"))->get_text(), "7");
+    EXPECT_EQ(dynamic_cast<ui::gtk::DateBox *>(ui().widget(kMainWindow, "日期框1"))->value(), shutdown_day);
+    EXPECT_FALSE(ui().widget(kMainWindow, "按钮26")->is_visible());
+    const struct {
+        const char *button;
+        bool wraps;
+    } captions[] = {{"按钮1", false}, {"按钮27", true}, {"按钮29", true}, {"按钮19", false}};
+    for (const auto &c : captions) {
+        auto *label =
+            dynamic_cast<Gtk::Label *>(dynamic_cast<Gtk::Button *>(ui().widget(kMainWindow, c.button))->get_child());
+        EXPECT_EQ(label->get_line_wrap(), c.wraps) << c.button << " " << label->get_text();
+    }
+    // On the picture box, on 按钮31 beneath it once it is hidden, on a digit box, on the side buttons.
+    ui().set_visible(kMainWindow, "图片框1", false);
+    settle();
+    ui().set_visible(kMainWindow, "图片框1", true);
+    settle();
+    for (const auto &[x, y] : {std::pair{100, 100}, {250, 150}, {150, 190}, {40, 195}, {470, 195}, {300, 305}})
+        EXPECT_EQ(control_under_pointer(ui(), def, x, y), stacked_control_at(ui(), def, x, y)) << x << "," << y;
+}
+
+// Tab in the TV view passes through the tools panel beneath the browser, as it always has, even
+// before the panel was first shown.
+TEST_F(GtkPortalTest, TabReachesTheToolsPanelBeforeItIsFirstShown) {
+    ui().widget(kMainWindow, "按钮9")->grab_focus();
+    for (int i = 0; i < 3; ++i)
+        key(GDK_KEY_Tab);
+    EXPECT_EQ(window().get_focus(), ui().widget(kMainWindow, "按钮30"));
 }
 
 TEST_F(GtkPortalTest, ADateTypedWithoutEnterCountsAtTheNextTick) {

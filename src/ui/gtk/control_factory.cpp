@@ -37,16 +37,6 @@ void add_control_sheet(Gtk::Widget &widget, const ControlDef &def) {
     }
 }
 
-// A caption wider than its button breaks into lines rather than being cut off.
-void wrap_caption(Gtk::Button &button) {
-    if (auto *label = dynamic_cast<Gtk::Label *>(button.get_child())) {
-        label->set_line_wrap(true);
-        label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
-        label->set_justify(Gtk::JUSTIFY_CENTER);
-        label->set_max_width_chars(1);
-    }
-}
-
 float x_alignment(HAlign a) {
     return a == HAlign::Center ? 0.5f : a == HAlign::Right ? 1.0f : 0.0f;
 }
@@ -101,6 +91,26 @@ std::unique_ptr<Control> build_control(const ControlDef &def, const DateTime &no
     return control;
 }
 
+// Room inside a button for its caption: the control style's 1 px padding and 1 px border on either
+// side, and 4 px to spare so that a caption near the edge is left to the wrapping layout.
+constexpr int kButtonCaptionInset = 8;
+
+void fit_caption(Gtk::Button &button, int width) {
+    auto *label = dynamic_cast<Gtk::Label *>(button.get_child());
+    if (label == nullptr)
+        return;
+    label->set_line_wrap(false);
+    label->set_max_width_chars(-1);
+    int text_width = 0, text_height = 0;
+    label->get_layout()->get_pixel_size(text_width, text_height);
+    if (text_width <= width - kButtonCaptionInset)
+        return;
+    label->set_line_wrap(true);
+    label->set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+    label->set_justify(Gtk::JUSTIFY_CENTER);
+    label->set_max_width_chars(1);
+}
+
 bool has_look(ControlKind kind) {
     return kind != ControlKind::Timer && kind != ControlKind::BalloonTips && kind != ControlKind::MenuStyler;
 }
@@ -122,8 +132,8 @@ void build_widgets(Control &control, const ControlResources &resources) {
     case ControlKind::Button:
         control.button = put_in_slot(control, Gtk::manage(new Gtk::Button(caption)));
         control.button->set_use_underline(false);
-        wrap_caption(*control.button);
         style_as_control(*control.button, 0);
+        fit_caption(*control.button, control.width);
         break;
     case ControlKind::EditBox:
         control.entry = put_in_slot(control, Gtk::manage(new Gtk::Entry));

@@ -28,6 +28,11 @@ bool has_look(ControlKind kind);
 // the widgets existed show as if they had been set on them.
 void build_widgets(Control &control, const ControlResources &resources);
 
+// A caption wider than its button breaks into lines rather than being cut off. One that fits on
+// a line is left unwrapped: GTK measures a wrapping label several times over, most of the cost of
+// laying out a column of buttons. Call again when the caption changes.
+void fit_caption(Gtk::Button &button, int width);
+
 // Whether presses on the control can drag a drag-anywhere window: labels and picture boxes.
 bool drags_window(ControlKind kind);
 

@@ -17,6 +17,10 @@ void ControlLayer::place(Gtk::Widget &child, const Rect &rect, int level) {
     // Connected first: in a window already on screen, taking the child in maps it at once.
     child.signal_map().connect([this, &child] { keep_in_place(child); });
     child.set_parent(*this);
+    // In a window already laid out, the child takes its place now rather than at the next
+    // frame, so that the keyboard focus can find it at once.
+    if (get_realized() && child.get_visible())
+        allocate(child, rect);
 }
 
 // Runs after a child is mapped, when its window has just been shown and so raised above all its
@@ -77,17 +81,19 @@ void ControlLayer::get_preferred_height_vfunc(int &minimum, int &natural) const 
 
 void ControlLayer::on_size_allocate(Gtk::Allocation &allocation) {
     set_allocation(allocation);
-    for (const auto &[child, rect] : rects_) {
-        if (!child->get_visible())
-            continue;
-        // GTK expects the preferred size to be asked before a child is allocated.
-        int min_w = 0, nat_w = 0, min_h = 0, nat_h = 0;
-        child->get_preferred_width(min_w, nat_w);
-        child->get_preferred_height(min_h, nat_h);
-        Gtk::Allocation child_allocation(allocation.get_x() + rect.left, allocation.get_y() + rect.top,
-                                         std::max(rect.width, 1), std::max(rect.height, 1));
-        child->size_allocate(child_allocation);
-    }
+    for (const auto &[child, rect] : rects_)
+        if (child->get_visible())
+            allocate(*child, rect);
+}
+
+void ControlLayer::allocate(Gtk::Widget &child, const Rect &rect) {
+    // GTK expects the preferred size to be asked before a child is allocated.
+    int min_w = 0, nat_w = 0, min_h = 0, nat_h = 0;
+    child.get_preferred_width(min_w, nat_w);
+    child.get_preferred_height(min_h, nat_h);
+    const Gtk::Allocation layer = get_allocation();
+    child.size_allocate(Gtk::Allocation(layer.get_x() + rect.left, layer.get_y() + rect.top, std::max(rect.width, 1),
+                                        std::max(rect.height, 1)));
 }
 
 } // namespace tv::ui::gtk

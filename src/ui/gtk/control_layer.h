@@ -29,6 +29,7 @@ private:
     void get_preferred_height_vfunc(int &minimum, int &natural) const override;
     void on_size_allocate(Gtk::Allocation &allocation) override;
     void keep_in_place(Gtk::Widget &child);
+    void allocate(Gtk::Widget &child, const Rect &rect);
 
     std::map<Gtk::Widget *, Rect> rects_;
     std::map<Gtk::Widget *, int> levels_;

@@ -3,6 +3,7 @@
 #include "core/gbk_convert.h"
 #include "ui/gtk/accessibility.h"
 #include "ui/gtk/alive_wait.h"
+#include "ui/gtk/control_factory.h"
 #include "ui/gtk/date_box.h"
 #include "ui/gtk/fonts.h"
 #include "ui/gtk/label_widget.h"
@@ -248,9 +249,10 @@ void GtkUi::set_text(std::string_view window, std::string_view control, std::str
     if (c->label != nullptr) {
         c->label->set_caption(utf8);
         gtk::update_label_name(*c);
-    } else if (c->button != nullptr)
+    } else if (c->button != nullptr) {
         c->button->set_label(utf8);
-    else if (c->entry != nullptr)
+        gtk::fit_caption(*c->button, c->width);
+    } else if (c->entry != nullptr)
         c->entry->set_text(utf8);
 }
 

@@ -20,6 +20,30 @@ namespace {
 // Sizes of an icon offered as icons/<name>-<size>.png when icons/<name>.png does not exist.
 constexpr std::array<int, 7> kIconSizes = {16, 24, 32, 48, 64, 128, 256};
 
+bool takes_focus(ControlKind kind) {
+    return kind == ControlKind::Button || kind == ControlKind::EditBox || kind == ControlKind::DateBox ||
+           kind == ControlKind::Browser;
+}
+
+bool moves_focus(guint keyval) {
+    switch (keyval) {
+    case GDK_KEY_Tab:
+    case GDK_KEY_ISO_Left_Tab:
+    case GDK_KEY_KP_Tab:
+    case GDK_KEY_Up:
+    case GDK_KEY_Down:
+    case GDK_KEY_Left:
+    case GDK_KEY_Right:
+    case GDK_KEY_KP_Up:
+    case GDK_KEY_KP_Down:
+    case GDK_KEY_KP_Left:
+    case GDK_KEY_KP_Right:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool is_left_press(const GdkEventButton *event) {
     return event->type == GDK_BUTTON_PRESS && event->button == 1;
 }
@@ -147,14 +171,22 @@ void PortalWindow::build_now(Control &control) {
         build_look(static_cast<std::size_t>(at - bottom_to_top_.begin()));
 }
 
+// Tab and the arrow keys move the focus through every shown control that takes it, seen or not
+// (the tools panel beneath the browser included), so those controls get their widgets first.
+void PortalWindow::build_focus_chain() {
+    for (std::size_t level = 0; level < bottom_to_top_.size(); ++level) {
+        const Control &c = *bottom_to_top_[level];
+        if (c.slot == nullptr && c.visible && takes_focus(c.def->kind))
+            build_look(level);
+    }
+}
+
 // The keyboard focus starts on the first control of the definition that takes it, as the tab
 // order goes, rather than wherever GTK's own focus chain would put it.
 void PortalWindow::focus_first_control() {
     for (const ControlDef &def : def_.controls) {
         Control &c = *controls_.find(def.name)->second;
-        const bool takes_focus = def.kind == ControlKind::Button || def.kind == ControlKind::EditBox ||
-                                 def.kind == ControlKind::DateBox || def.kind == ControlKind::Browser;
-        if (!c.visible || !takes_focus)
+        if (!c.visible || !takes_focus(def.kind))
             continue;
         build_now(c);
         Gtk::Widget *target = c.button != nullptr     ? static_cast<Gtk::Widget *>(c.button)
@@ -231,6 +263,8 @@ bool PortalWindow::on_button_press_event(GdkEventButton *event) {
 }
 
 bool PortalWindow::on_key_press_event(GdkEventKey *event) {
+    if (moves_focus(event->keyval))
+        build_focus_chain();
     const bool closing_key = event->keyval == GDK_KEY_Escape && def_.esc_closes;
     // The focused control sees the key first. A browser with a page takes every key and hands
     // back those the page does not use; one that has loaded nothing has no page to ask.
@@ -414,6 +448,8 @@ void PortalWindow::set_control_size(Control &control, int width, int height) {
     control.height = height;
     if (control.slot != nullptr)
         layer_->set_rect(*control.slot, Rect{control.def->left, control.def->top, width, height});
+    if (control.button != nullptr)
+        fit_caption(*control.button, width);
     build_seen_controls();
 }
 

@@ -75,6 +75,7 @@ private:
     // Whether a control can be seen: shown, and not beneath a shown browser that covers it whole.
     bool seen(std::size_t level) const;
     void build_look(std::size_t level);
+    void build_focus_chain();
     void focus_first_control();
     void connect_events(Control &control);
     void restack();
