@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <pangomm/fontdescription.h>
+#include <sigc++/connection.h>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,7 @@ private:
     bool seen(std::size_t level) const;
     void build_look(std::size_t level);
     void build_focus_chain();
+    void build_unseen_controls();
     void focus_first_control();
     void connect_events(Control &control);
     void restack();
@@ -107,6 +109,7 @@ private:
     bool on_top_ = false;
     Rect rect_;
     bool retired_ = false;
+    sigc::connection first_map_, build_rest_;
 };
 
 } // namespace tv::ui::gtk
