@@ -75,6 +75,7 @@ GtkUi::GtkUi(std::span<const WindowDef *const> catalogue, std::filesystem::path 
 GtkUi::~GtkUi() {
     retire_idle_.disconnect();
     held_events_idle_.disconnect();
+    build_unseen_.disconnect();
     for (auto &[id, window] : windows_)
         window->retire();
     windows_.clear();
@@ -138,6 +139,8 @@ void GtkUi::load_window(std::string_view window) {
     // The window appears once its created handler is done, unless the handler hid or closed it.
     if (open_window(window) == raw && raw->shown() && !raw->get_visible())
         raw->show();
+    if (running_)
+        build_unseen_when_idle();
 }
 
 bool GtkUi::is_open(std::string_view window) const {
@@ -166,7 +169,24 @@ void GtkUi::destroy_now(std::string_view window) {
     router_.window_gone(!windows_.empty());
 }
 
+// Once the loop runs, start-up is over: the windows build the controls they have not shown yet,
+// so that assistive technologies see every control and the first switch of view finds its
+// widgets ready.
+void GtkUi::build_unseen_when_idle() {
+    if (build_unseen_.connected())
+        return;
+    build_unseen_ = Glib::signal_idle().connect(
+        [this] {
+            for (auto &[id, window] : windows_)
+                window->build_unseen_controls();
+            return false;
+        },
+        Glib::PRIORITY_LOW);
+}
+
 void GtkUi::run() {
+    running_ = true;
+    build_unseen_when_idle();
     while (!router_.program_ended() && !windows_.empty())
         g_main_context_iteration(nullptr, TRUE);
 }

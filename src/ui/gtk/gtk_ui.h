@@ -98,6 +98,7 @@ private:
     gtk::Control *open_control(std::string_view window, std::string_view control) const;
     void destroy_now(std::string_view window);
     void install_menu_styles();
+    void build_unseen_when_idle();
     std::string menu_class(std::string_view window) const;
 
     EventRouter router_;
@@ -113,6 +114,8 @@ private:
     bool menu_styles_installed_ = false;
     sigc::connection retire_idle_;
     sigc::connection held_events_idle_; // fires events the router held during a wait
+    sigc::connection build_unseen_;
+    bool running_ = false;
     int control_look_ = 0;
     Gtk::Menu *open_popup_ = nullptr;
 };

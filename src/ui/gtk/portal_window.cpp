@@ -10,16 +10,12 @@
 #include <array>
 #include <gdk/gdkkeysyms.h>
 #include <gdkmm/general.h>
-#include <glibmm/main.h>
 #include <gtkmm/button.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/eventbox.h>
 
 namespace tv::ui::gtk {
 namespace {
-
-// How long after the window first appears the controls not yet seen are built.
-constexpr unsigned kBuildRestAfterMs = 1000;
 
 // Sizes of an icon offered as icons/<name>-<size>.png when icons/<name>.png does not exist.
 constexpr std::array<int, 7> kIconSizes = {16, 24, 32, 48, 64, 128, 256};
@@ -89,18 +85,6 @@ PortalWindow::PortalWindow(const WindowDef &def, EventRouter &router, const Wind
     signal_realize().connect([this] {
         apply_window_functions();
         restack();
-    });
-    // What start-up does not show is built a moment after the window appears, once the start-up
-    // read is under way: assistive technologies then see every control, as they always have, and
-    // the first switch to the tools view finds its widgets ready.
-    first_map_ = signal_map().connect([this] {
-        first_map_.disconnect();
-        build_rest_ = Glib::signal_timeout().connect(
-            [this] {
-                build_unseen_controls();
-                return false;
-            },
-            kBuildRestAfterMs);
     });
 }
 
@@ -485,8 +469,6 @@ void PortalWindow::retire() {
     if (retired_)
         return;
     retired_ = true;
-    first_map_.disconnect();
-    build_rest_.disconnect();
     for (auto &[name, control] : controls_)
         if (control->timer)
             control->timer->stop();

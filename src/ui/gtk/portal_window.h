@@ -15,7 +15,6 @@
 #include <map>
 #include <memory>
 #include <pangomm/fontdescription.h>
-#include <sigc++/connection.h>
 #include <string>
 #include <vector>
 
@@ -57,6 +56,8 @@ public:
     // Builds the widgets of a control not seen yet, for whoever needs them now (the first focus,
     // inspection in tests); controls without a look are left alone.
     void build_now(Control &control);
+    // Builds every control not built yet, seen or not.
+    void build_unseen_controls();
 
     void set_control_visible(Control &control, bool visible);
     void set_control_size(Control &control, int width, int height);
@@ -77,7 +78,6 @@ private:
     bool seen(std::size_t level) const;
     void build_look(std::size_t level);
     void build_focus_chain();
-    void build_unseen_controls();
     void focus_first_control();
     void connect_events(Control &control);
     void restack();
@@ -109,7 +109,6 @@ private:
     bool on_top_ = false;
     Rect rect_;
     bool retired_ = false;
-    sigc::connection first_map_, build_rest_;
 };
 
 } // namespace tv::ui::gtk
