@@ -20,7 +20,8 @@ from pathlib import Path
 
 # The window titles, the skip code and the small checking helpers are the end-to-end harness's.
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
-from harness import MAIN_TITLE, NOTICE_TITLE, REMOTE_TITLE, SKIP, Failure, Skip, check, wait_for  # noqa: E402,F401
+from harness import (  # noqa: E402,F401
+    MAIN_TITLE, NOTICE_TITLE, REMOTE_TITLE, SKIP, Failure, Skip, check, exit_on_skip_or_failure, wait_for)
 
 MAIN_SIZE = (671, 420)
 # The clock labels, window-relative (left, top, width, height): the main window's, and the
@@ -197,11 +198,4 @@ def case_main(description, cases, run_case, options=()):
     for option in ("--portal", *options, "--out"):
         parser.add_argument(option, required=True)
     args = parser.parse_args()
-    try:
-        run_case(args.case, args)
-    except Skip as reason:
-        print(f"SKIPPED: {reason}")
-        sys.exit(SKIP)
-    except Failure as reason:
-        print(f"FAILED: {args.case}: {reason}", file=sys.stderr)
-        sys.exit(1)
+    exit_on_skip_or_failure(lambda: run_case(args.case, args), f"{args.case}: ")
