@@ -2,7 +2,6 @@
 #include "app/main_window_behaviour.h"
 #include "app/window_definitions.h"
 #include "directory/links.h"
-#include "playback/channels.h"
 
 #include "../support/portal_fixture.h"
 
@@ -27,36 +26,75 @@ struct MainWindow : Portal {
     bool shown(std::string_view control) { return ui.visible(kMainWindow, control); }
 };
 
+// Which directory key each channel button plays, and whether the scan values follow it.
+struct ButtonKey {
+    std::string_view button;
+    std::string_view key;
+    bool player_address; // false: the value itself, nothing appended
+};
+
+constexpr ButtonKey kButtonKeys[] = {
+    {"按钮1", "央视综合", true},  {"按钮2", "央视经济", true},  {"按钮3", "央视歌曲", true},
+    {"按钮4", "央视国际", true},  {"按钮5", "央视体育", true},  {"按钮6", "央视电影", true},
+    {"按钮7", "央视军农", true},  {"按钮8", "央视剧场", true},  {"按钮9", "央视记录", true},
+    {"按钮10", "央视科教", true}, {"按钮11", "央视戏曲", true}, {"按钮12", "央视社会", true},
+    {"按钮13", "央视新闻", true}, {"按钮14", "央视少儿", true}, {"按钮15", "央视音乐", true},
+    {"按钮16", "信息通道", false},
+};
+
+// The channel popup's channel items, in its order, and the key each plays.
+struct ItemKey {
+    std::string_view item;
+    std::string_view key;
+};
+
+constexpr ItemKey kItemKeys[] = {
+    {"北京卫视", "北京卫视"}, {"天津卫视", "天津卫视"}, {"上海卫视", "上海卫视"}, {"重庆卫视", "重庆卫视"},
+    {"河北卫视", "河北卫视"}, {"河南卫视", "河南卫视"}, {"山西卫视", "山西卫视"}, {"山东卫视", "山东卫视"},
+    {"江苏卫视", "江苏卫视"}, {"江西卫视", "江西卫视"}, {"安徽卫视", "安徽卫视"}, {"浙江卫视", "浙江卫视"},
+    {"湖北卫视", "湖北卫视"}, {"湖南卫视", "湖南卫视"}, {"福建卫视", "福建卫视"}, {"广东卫视", "广东卫视"},
+    {"广西卫视", "广西卫视"}, {"海南卫视", "海南卫视"}, {"贵州卫视", "贵州卫视"}, {"四川卫视", "四川卫视"},
+    {"云南卫视", "云南卫视"}, {"甘肃卫视", "甘肃卫视"}, {"宁夏卫视", "宁夏卫视"}, {"陕西卫视", "陕西卫视"},
+    {"黑龙卫视", "黑龙卫视"}, {"吉林卫视", "吉林卫视"}, {"辽宁卫视", "辽宁卫视"}, {"内蒙卫视", "内蒙卫视"},
+    {"青海卫视", "青海卫视"}, {"西藏卫视", "西藏卫视"}, {"新疆卫视", "新疆卫视"}, {"......赤", "赤"},
+    {"......橙", "橙"},       {"......黄", "黄"},       {"......绿", "绿"},       {"......青", "青"},
+    {"......蓝", "蓝"},       {"......紫", "紫"},       {"壹", "壹"},             {"贰", "贰"},
+    {"叁", "叁"},             {"肆", "肆"},             {"伍", "伍"},             {"陆", "陆"},
+    {"柒", "柒"},
+};
+
 // Every channel key holds its own name, so an address shows which key was read.
 std::string page_of_own_names() {
     std::vector<std::pair<std::string, std::string>> entries{{"水平扫描", "640"}, {"垂直扫描", "480"}};
-    for (const auto &k : directory::keys_of(directory::Read::StartUp))
-        if (k.key != "水平扫描" && k.key != "垂直扫描")
-            entries.emplace_back(std::string(k.key), "v-" + std::string(k.key));
+    for (const auto &b : kButtonKeys)
+        entries.emplace_back(std::string(b.key), "v-" + std::string(b.key));
+    for (const auto &i : kItemKeys)
+        entries.emplace_back(std::string(i.key), "v-" + std::string(i.key));
     return directory_page(entries);
 }
 
 TEST(Channels, EveryButtonPlaysItsOwnKey) {
     MainWindow p;
     p.start(page_of_own_names());
-    for (const auto &b : playback::kChannelButtons) {
+    for (const auto &b : kButtonKeys) {
         p.ui.set_visible(kMainWindow, "封面", true);
-        p.ui.click(kMainWindow, b.control);
-        EXPECT_EQ(p.address(), "v-" + std::string(b.key) + "&640&480&") << b.control;
-        EXPECT_FALSE(p.shown("封面")) << b.control;
+        p.ui.click(kMainWindow, b.button);
+        const std::string value = "v-" + std::string(b.key);
+        EXPECT_EQ(p.address(), b.player_address ? value + "&640&480&" : value) << b.button;
+        EXPECT_FALSE(p.shown("封面")) << b.button;
     }
 }
 
 TEST(Channels, EveryPopupItemPlaysItsOwnKey) {
     MainWindow p;
     p.start(page_of_own_names());
-    for (const auto &item : playback::kChannelItems) {
-        p.ui.answer_next_popup(std::string(item.control));
+    for (const auto &i : kItemKeys) {
+        p.ui.set_visible(kMainWindow, "封面", true);
+        p.ui.answer_next_popup(std::string(i.item));
         p.ui.click(kMainWindow, "按钮17");
-        EXPECT_EQ(p.address(), "v-" + std::string(item.key) + "&640&480&") << item.control;
+        EXPECT_EQ(p.address(), "v-" + std::string(i.key) + "&640&480&") << i.item;
+        EXPECT_FALSE(p.shown("封面")) << i.item;
     }
-    EXPECT_EQ(playback::kChannelItems[37].key, "紫");
-    EXPECT_EQ(playback::kChannelItems[44].key, "柒");
 }
 
 TEST(Channels, AddressCases) {

@@ -1,6 +1,5 @@
 // The tool launchers and the lucky-number picker.
 #include "app/window_definitions.h"
-#include "tools/launchers.h"
 #include "tools/lucky_numbers.h"
 
 #include "../support/portal_fixture.h"
@@ -17,12 +16,19 @@ struct Started : Portal {
 };
 
 TEST(Launchers, StopBeingOnTopThenStartTheirTool) {
-    for (const auto &l : kLaunchers) {
+    const struct {
+        std::string_view button;
+        std::string command_line;
+    } cases[] = {
+        {"按钮19", "calc"},   {"按钮20", "winchat"}, {"按钮21", "osk"},      {"按钮22", "msconfig"},
+        {"按钮23", "dxdiag"}, {"按钮24", "mspaint"}, {"按钮25", "sndrec32"}, {"按钮26", "charmap"},
+    };
+    for (const auto &c : cases) {
         Started p;
         p.ui.set_always_on_top(kMainWindow, true);
-        p.ui.click(kMainWindow, l.button);
-        EXPECT_FALSE(p.ui.always_on_top(kMainWindow)) << l.button;
-        EXPECT_EQ(p.launcher.started, std::vector<std::string>{std::string(l.command_line)});
+        p.ui.click(kMainWindow, c.button);
+        EXPECT_FALSE(p.ui.always_on_top(kMainWindow)) << c.button;
+        EXPECT_EQ(p.launcher.started, std::vector<std::string>{c.command_line}) << c.button;
     }
 }
 
