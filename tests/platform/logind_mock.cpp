@@ -44,7 +44,9 @@ bool PrivateSystemBus::available() {
 
 PrivateSystemBus::PrivateSystemBus(const std::filesystem::path &dir, Services services, int lifetime_seconds)
     : dir_(dir) {
-    const char *command = services == Services::logind ? "start " : "bus ";
+    const char *command = services == Services::logind          ? "start "
+                          : services == Services::silent_logind ? "silent "
+                                                                : "bus ";
     const auto [output, ok] = run_script(command + quoted(dir_.string()) + " " + std::to_string(lifetime_seconds));
     constexpr std::string_view prefix = "DBUS_SYSTEM_BUS_ADDRESS=";
     const auto at = output.find(prefix);

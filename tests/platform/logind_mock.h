@@ -10,7 +10,9 @@ namespace tv::test {
 
 class PrivateSystemBus {
 public:
-    enum class Services { none, logind };
+    // none: nobody owns logind's name; logind: the fake answers; silent_logind: the fake takes
+    // PowerOff calls and never answers them.
+    enum class Services { none, logind, silent_logind };
 
     // Whether dbus-daemon and python3-dbusmock are installed.
     static bool available();

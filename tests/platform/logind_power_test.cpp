@@ -7,7 +7,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -45,25 +49,64 @@ TEST_F(LogindPowerTest, AsksLogindOnceToPowerOffWithoutInteraction) {
     EXPECT_EQ(calls, std::vector<std::string>{"PowerOff False"});
 }
 
-TEST_F(LogindPowerTest, ReturnsQuietlyWithoutLogind) {
-    PrivateSystemBus bus(dir.path(), PrivateSystemBus::Services::none);
-    const std::string addresses[] = {
-        bus.address(),                                 // a bus where nobody answers for logind
-        "unix:path=" + (dir / "no-bus-here").string(), // no bus at all
-        "not-an-address",
-    };
-    for (const auto &address : addresses) {
-        SCOPED_TRACE(address);
-        point_system_bus_at(address);
-        LogindPower().power_off(); // must return without throwing or blocking
-    }
-}
-
 // Keeps what the power control reports.
 struct ReportedLines : tv::platform::Diagnostics {
     void report(std::string_view line) override { lines.emplace_back(line); }
     std::vector<std::string> lines;
 };
+
+// A listening socket that takes connections and never says a word: a bus that hangs.
+class MuteSocket {
+public:
+    explicit MuteSocket(const std::filesystem::path &path) : fd_(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string name = path.string();
+        if (fd_ < 0 || name.size() >= sizeof address.sun_path)
+            throw std::runtime_error("cannot make a socket at " + name);
+        name.copy(address.sun_path, name.size());
+        if (bind(fd_, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 || listen(fd_, 8) != 0)
+            throw std::runtime_error("cannot listen at " + name);
+    }
+    ~MuteSocket() { close(fd_); }
+    MuteSocket(const MuteSocket &) = delete;
+    MuteSocket &operator=(const MuteSocket &) = delete;
+
+private:
+    int fd_;
+};
+
+// Whatever the bus does, power_off returns (the test's time limit turns a hang into a failure),
+// throws nothing, and reports one line saying why nothing happened.
+TEST_F(LogindPowerTest, ReturnsQuietlyWithoutLogind) {
+    std::filesystem::create_directories(dir / "none");
+    std::filesystem::create_directories(dir / "silent");
+    PrivateSystemBus nobody(dir / "none", PrivateSystemBus::Services::none);
+    PrivateSystemBus silent(dir / "silent", PrivateSystemBus::Services::silent_logind);
+    const MuteSocket mute(dir / "mute.socket");
+    const struct {
+        std::string address;
+        std::string starts;
+    } cases[] = {
+        {nobody.address(), "power-off request refused: "}, // nobody answers for logind
+        {silent.address(), "power-off request refused: "}, // logind takes the call, never answers
+        {"unix:path=" + (dir / "mute.socket").string(),    // a bus that never speaks
+         "power-off request not made: cannot reach the system bus: "},
+        {"unix:path=" + (dir / "no-bus-here").string(), // no bus at all
+         "power-off request not made: cannot reach the system bus: "},
+        {"not-an-address", "power-off request not made: cannot reach the system bus: "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.address);
+        point_system_bus_at(c.address);
+        ReportedLines reported;
+        EXPECT_NO_THROW(LogindPower(reported).power_off());
+        ASSERT_EQ(reported.lines.size(), 1u);
+        EXPECT_TRUE(reported.lines[0].starts_with(c.starts)) << reported.lines[0];
+    }
+    // The silent logind was asked once: the request is neither lost nor repeated.
+    EXPECT_EQ(silent.logind_calls(), std::vector<std::string>{"PowerOff False"});
+}
 
 TEST_F(LogindPowerTest, SaysWhyTheRequestWasNotMadeOrRefused) {
     std::filesystem::create_directories(dir / "logind");
