@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
@@ -62,11 +63,13 @@ public:
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         const std::string name = path.string();
-        if (fd_ < 0 || name.size() >= sizeof address.sun_path)
-            throw std::runtime_error("cannot make a socket at " + name);
-        name.copy(address.sun_path, name.size());
-        if (bind(fd_, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 || listen(fd_, 8) != 0)
+        name.copy(address.sun_path, std::min(name.size(), sizeof address.sun_path - 1));
+        if (fd_ < 0 || name.size() >= sizeof address.sun_path ||
+            bind(fd_, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 || listen(fd_, 8) != 0) {
+            if (fd_ >= 0)
+                close(fd_);
             throw std::runtime_error("cannot listen at " + name);
+        }
     }
     ~MuteSocket() { close(fd_); }
     MuteSocket(const MuteSocket &) = delete;
