@@ -3,6 +3,7 @@
 // remote-control bar's tick (show, clock, calendar). The handlers are called directly, so the
 // figure is the handler alone, without any toolkit timer machinery.
 #include "app/window_definitions.h"
+#include "app/main_window_behaviour.h"
 #include "calendar/tick.h"
 
 #include "../tests/support/portal_fixture.h"
@@ -31,7 +32,7 @@ void BM_MainTick(benchmark::State &state) {
     const tv::ui::Event tick{tv::kMainWindow, "时钟1", tv::ui::EventKind::Periodic, {}};
     for (auto _ : state) {
         advance_a_second(p);
-        tv::calendar::on_main_tick(p.ctx, tick);
+        tv::app::on_main_timer_tick(p.ctx, tick);
     }
 }
 BENCHMARK(BM_MainTick)->Unit(benchmark::kMicrosecond);

@@ -1,7 +1,7 @@
 #pragma once
 // The main window's own behaviours: the two popups, the view switches, the picture box,
 // minimise and close, and its links.
-#include "app/context.h"
+#include "handler/context.h"
 
 namespace tv::app {
 
@@ -20,8 +20,8 @@ void on_show_picture_clicked(Context &ctx, const ui::Event &event);  // 按钮30
 void on_minimise_chosen(Context &ctx, const ui::Event &event);       // 最小
 void on_close_chosen(Context &ctx, const ui::Event &event);          // 关闭
 void on_chat_chosen(Context &ctx, const ui::Event &event);           // 作者
-void on_link_item_chosen(Context &ctx, const ui::Event &event);      // 点播引擎, 软件升级, 作者频道
-void on_credit_pressed(Context &ctx, const ui::Event &event);        // 透明标签1
 void on_calendar_pressed(Context &ctx, const ui::Event &event);      // 日期
+// 时钟1: rebuilds the clock and calendar labels, then checks the scheduled power-off.
+void on_main_timer_tick(Context &ctx, const ui::Event &event);
 
 } // namespace tv::app

@@ -1,8 +1,10 @@
 // The notice board and the remote-control bar.
-#include "app/context.h"
 #include "app/control_builders.h"
 #include "app/window_definitions.h"
 #include "calendar/tick.h"
+#include "directory_access/links.h"
+#include "handler/notice_board_names.h"
+#include "handler/remote_control_names.h"
 #include "windows/notice_board.h"
 #include "windows/remote_control.h"
 
@@ -12,26 +14,26 @@ namespace {
 using namespace build;
 
 constexpr ControlDef kNoticeControls[] = {
-    clear_label("透明标签1", 0, 24, 150, 20, "智 能 公 告", rgb(0xFF0000), TextEffect::DarkShadow, song(14, 700),
+    clear_label(notice_controls::kHeading, 0, 24, 150, 20, "智 能 公 告", rgb(0xFF0000), TextEffect::DarkShadow, song(14, 700),
                 HAlign::Center, false, Pointer::BlueArrow),
-    spoken_as(clear_label("透明标签2", 8, 56, 134, 120, "", rgb(0xFFFF00), TextEffect::None, kDefaultFont,
+    spoken_as(clear_label(notice_controls::kNotice, 8, 56, 134, 120, "", rgb(0xFFFF00), TextEffect::None, kDefaultFont,
                           HAlign::Left, true, Pointer::PinkArrow),
               "公告内容"),
-    {.name = "标签1", .kind = ControlKind::Label, .left = 16, .top = 192, .width = 32, .height = 17, .caption = "100",
+    {.name = notice_controls::kCount, .kind = ControlKind::Label, .left = 16, .top = 192, .width = 32, .height = 17, .caption = "100",
      .frame = 1, .text_color = rgb(0x00FF00), .back_color = rgb(0x000000), .h_align = HAlign::Center,
      .v_align = VAlign::Middle, .accessible_name = "关闭倒计时（秒）"},
     clear_label("透明标签3", 56, 192, 80, 16, "秒后自动关闭", rgb(0x00FF00), TextEffect::DarkShadow),
-    timer("时钟1", 184, 120, 32, 32, 0),
-    invisible("气球提示框1", ControlKind::BalloonTips, 224, 128, 32, 24),
+    timer(notice_controls::kTimer, 184, 120, 32, 32, 0),
+    invisible(notice_controls::kTips, ControlKind::BalloonTips, 224, 128, 32, 24),
 };
 
-constexpr std::string_view kNoticeStacking[] = {"透明标签1", "透明标签2", "标签1", "透明标签3"};
+constexpr std::string_view kNoticeStacking[] = {notice_controls::kHeading, notice_controls::kNotice, notice_controls::kCount, "透明标签3"};
 
 constexpr Binding kNoticeBindings[] = {
     {"", EventKind::Created, windows::on_notice_board_created},
-    {"透明标签1", EventKind::LeftButtonDown, windows::on_notice_heading_pressed},
-    {"透明标签2", EventKind::LeftButtonDown, windows::on_notice_text_pressed},
-    {"时钟1", EventKind::Periodic, windows::on_countdown_tick},
+    {notice_controls::kHeading, EventKind::LeftButtonDown, directory::on_link_control},
+    {notice_controls::kNotice, EventKind::LeftButtonDown, directory::on_link_control},
+    {notice_controls::kTimer, EventKind::Periodic, windows::on_countdown_tick},
 };
 
 constexpr WindowDef kNoticeBoardDef{
@@ -54,39 +56,39 @@ constexpr WindowDef kNoticeBoardDef{
 };
 
 constexpr ControlDef kRemoteControls[] = {
-    spoken_as(clear_label("日期", 16, 16, 150, 90, "", rgb(0xFF0000), TextEffect::None, kDefaultFont,
+    spoken_as(clear_label(remote_controls::kCalendar, 16, 16, 150, 90, "", rgb(0xFF0000), TextEffect::None, kDefaultFont,
                           HAlign::Center, true, Pointer::PinkSquare),
               "日历"),
-    {.name = "time", .kind = ControlKind::Label, .left = 184, .top = 16, .width = 120, .height = 23, .frame = 1,
+    {.name = remote_controls::kClock, .kind = ControlKind::Label, .left = 184, .top = 16, .width = 120, .height = 23, .frame = 1,
      .effect = TextEffect::DarkShadow, .text_color = rgb(0x00FF00), .back_color = rgb(0x000000),
      .h_align = HAlign::Center, .v_align = VAlign::Middle, .font = Font{"Arial Black", 16, 700},
      .pointer = Pointer::BlueArrow, .accessible_name = "时钟"},
-    button("上网", 320, 16, 50, 23, "上网"),
-    button("广播", 376, 16, 50, 23, "广播"),
-    button("报纸", 432, 16, 50, 23, "报纸"),
-    button("音乐", 488, 16, 50, 23, "音乐"),
-    button("推荐", 544, 16, 50, 23, "推荐"),
-    button("退出", 600, 16, 50, 23, "退出"),
-    spoken_as(clear_label("公告", 184, 64, 469, 36, "", rgb(0xFFFF00), TextEffect::None, song(12), HAlign::Left,
+    button(remote_controls::kWebButton, 320, 16, 50, 23, "上网"),
+    button(remote_controls::kRadioButton, 376, 16, 50, 23, "广播"),
+    button(remote_controls::kNewspaperButton, 432, 16, 50, 23, "报纸"),
+    button(remote_controls::kMusicButton, 488, 16, 50, 23, "音乐"),
+    button(remote_controls::kRecommendedButton, 544, 16, 50, 23, "推荐"),
+    button(remote_controls::kExitButton, 600, 16, 50, 23, "退出"),
+    spoken_as(clear_label(remote_controls::kNotice, 184, 64, 469, 36, "", rgb(0xFFFF00), TextEffect::None, song(12), HAlign::Left,
                           true, Pointer::PinkArrow),
               "公告"),
-    clock_timer("时钟1", 64, 16, 40, 40, 0),
-    invisible("气球提示框1", ControlKind::BalloonTips, 16, 16, 40, 40),
+    clock_timer(remote_controls::kTimer, 64, 16, 40, 40, 0),
+    invisible(remote_controls::kTips, ControlKind::BalloonTips, 16, 16, 40, 40),
 };
 
-constexpr std::string_view kRemoteStacking[] = {"日期", "time", "上网", "广播", "报纸", "音乐", "推荐", "退出", "公告"};
+constexpr std::string_view kRemoteStacking[] = {remote_controls::kCalendar, remote_controls::kClock, remote_controls::kWebButton, remote_controls::kRadioButton, remote_controls::kNewspaperButton, remote_controls::kMusicButton, remote_controls::kRecommendedButton, remote_controls::kExitButton, remote_controls::kNotice};
 
 constexpr Binding kRemoteBindings[] = {
     {"", EventKind::Created, windows::on_remote_control_created},
-    {"上网", EventKind::Clicked, windows::on_remote_link_clicked},
-    {"广播", EventKind::Clicked, windows::on_remote_link_clicked},
-    {"报纸", EventKind::Clicked, windows::on_remote_link_clicked},
-    {"音乐", EventKind::Clicked, windows::on_remote_link_clicked},
-    {"推荐", EventKind::Clicked, windows::on_remote_link_clicked},
-    {"退出", EventKind::Clicked, windows::on_remote_exit_clicked},
-    {"公告", EventKind::LeftButtonDown, windows::on_remote_notice_pressed},
-    {"日期", EventKind::LeftButtonDown, windows::on_remote_calendar_pressed},
-    {"时钟1", EventKind::Periodic, calendar::on_remote_tick},
+    {remote_controls::kWebButton, EventKind::Clicked, directory::on_link_control},
+    {remote_controls::kRadioButton, EventKind::Clicked, directory::on_link_control},
+    {remote_controls::kNewspaperButton, EventKind::Clicked, directory::on_link_control},
+    {remote_controls::kMusicButton, EventKind::Clicked, directory::on_link_control},
+    {remote_controls::kRecommendedButton, EventKind::Clicked, directory::on_link_control},
+    {remote_controls::kExitButton, EventKind::Clicked, windows::on_remote_exit_clicked},
+    {remote_controls::kNotice, EventKind::LeftButtonDown, directory::on_link_control},
+    {remote_controls::kCalendar, EventKind::LeftButtonDown, directory::on_link_control},
+    {remote_controls::kTimer, EventKind::Periodic, calendar::on_remote_tick},
 };
 
 constexpr WindowDef kRemoteControlDef{

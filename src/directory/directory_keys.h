@@ -1,6 +1,8 @@
 #pragma once
 // The 81 directory keys, grouped by the read that looks them up, each group in lookup order.
 #include <array>
+#include <cstddef>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -97,9 +99,46 @@ inline constexpr std::array<KeyInfo, 81> kKeys{{
     {"推荐", Read::RemoteControl},
 }};
 
-// Index of a key in kKeys; a key that is not in the table is a programming error and aborts
-// with its name.
-std::size_t key_index(std::string_view utf8_key);
+// Index of a key in kKeys; nullopt for a spelling that is not a key (a page's or a user's text).
+constexpr std::optional<std::size_t> find_key(std::string_view utf8_key) {
+    for (std::size_t i = 0; i < kKeys.size(); ++i)
+        if (kKeys[i].key == utf8_key)
+            return i;
+    return std::nullopt;
+}
+
+// A key the program names in its source. It is made from its spelling at compile time only, so a
+// misspelt key does not compile ("unknown directory key" in the compiler's notes).
+class DirectoryKey {
+public:
+    consteval DirectoryKey(const char *utf8_key) : index_(index_of(utf8_key)) {}
+    consteval DirectoryKey(std::string_view utf8_key) : index_(index_of(utf8_key)) {}
+
+    // The key at an index of kKeys, for code that walks the table.
+    static constexpr DirectoryKey at(std::size_t index) { return DirectoryKey(index, 0); }
+
+    constexpr std::size_t index() const { return index_; }
+    constexpr std::string_view name() const { return kKeys[index_].key; }
+    constexpr operator std::string_view() const { return name(); }
+
+    friend constexpr bool operator==(DirectoryKey key, std::string_view utf8_key) { return key.name() == utf8_key; }
+    template <class Stream> friend Stream &operator<<(Stream &out, DirectoryKey key) {
+        out << key.name();
+        return out;
+    }
+
+private:
+    constexpr DirectoryKey(std::size_t index, int) : index_(index) {}
+
+    static consteval std::size_t index_of(std::string_view utf8_key) {
+        const std::optional<std::size_t> index = find_key(utf8_key);
+        if (!index)
+            throw "unknown directory key";
+        return *index;
+    }
+
+    std::size_t index_;
+};
 
 // The keys of one read, in lookup order.
 std::span<const KeyInfo> keys_of(Read read);

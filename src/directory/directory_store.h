@@ -13,9 +13,9 @@ namespace tv::directory {
 
 class DirectoryStore {
 public:
-    // The value of a key (UTF-8 spelling); empty until its read has stored one. The view stays
-    // valid until the key's value is replaced or released.
-    std::string_view value(std::string_view utf8_key) const { return values_[key_index(utf8_key)].text; }
+    // The value of a key; empty until its read has stored one. The view stays valid until the
+    // key's value is replaced or released.
+    std::string_view value(DirectoryKey key) const { return values_[key.index()].text; }
 
     // Stores a value that lies inside body (or is empty).
     void set_at(std::size_t index, std::shared_ptr<const std::string> body, std::string_view text) {

@@ -1,7 +1,8 @@
 #pragma once
 // Channels: which directory key each of the 60 channel controls plays, and how a player
 // address is composed from it.
-#include "app/context.h"
+#include "handler/context.h"
+#include "handler/main_window_names.h"
 
 #include <array>
 #include <string_view>
@@ -10,14 +11,25 @@ namespace tv::playback {
 
 struct ChannelBinding {
     std::string_view control; // button name, or menu item caption (UTF-8)
-    std::string_view key;     // directory key
+    directory::DirectoryKey key;
 };
 
 inline constexpr std::array<ChannelBinding, 15> kChannelButtons{{
-    {"按钮1", "央视综合"},  {"按钮2", "央视经济"},  {"按钮3", "央视歌曲"},  {"按钮4", "央视国际"},
-    {"按钮5", "央视体育"},  {"按钮6", "央视电影"},  {"按钮7", "央视军农"},  {"按钮8", "央视剧场"},
-    {"按钮9", "央视记录"},  {"按钮10", "央视科教"}, {"按钮11", "央视戏曲"}, {"按钮12", "央视社会"},
-    {"按钮13", "央视新闻"}, {"按钮14", "央视少儿"}, {"按钮15", "央视音乐"},
+    {main_controls::kChannelButtons[0], "央视综合"},
+    {main_controls::kChannelButtons[1], "央视经济"},
+    {main_controls::kChannelButtons[2], "央视歌曲"},
+    {main_controls::kChannelButtons[3], "央视国际"},
+    {main_controls::kChannelButtons[4], "央视体育"},
+    {main_controls::kChannelButtons[5], "央视电影"},
+    {main_controls::kChannelButtons[6], "央视军农"},
+    {main_controls::kChannelButtons[7], "央视剧场"},
+    {main_controls::kChannelButtons[8], "央视记录"},
+    {main_controls::kChannelButtons[9], "央视科教"},
+    {main_controls::kChannelButtons[10], "央视戏曲"},
+    {main_controls::kChannelButtons[11], "央视社会"},
+    {main_controls::kChannelButtons[12], "央视新闻"},
+    {main_controls::kChannelButtons[13], "央视少儿"},
+    {main_controls::kChannelButtons[14], "央视音乐"},
 }};
 
 // The 45 channel items of the channel popup, in the popup's order.
@@ -44,13 +56,13 @@ Text compose_player_address(std::string_view channel_value, std::string_view sep
 
 // The player address of a channel key, composed from the directory and the text of the hidden
 // separator box.
-Text player_address(Context &ctx, std::string_view utf8_key);
+Text player_address(Context &ctx, directory::DirectoryKey key);
 
-// Whether a directory key is one of the 60 channel keys.
+// Whether a directory key (UTF-8 spelling) is one of the 60 channel keys.
 bool is_channel_key(std::string_view utf8_key);
 
-// The channel key a channel button or channel item plays; empty when the control has none.
-std::string_view channel_key_of(const ui::Event &event);
+// The channel binding of a channel button or channel item; nullptr when the control has none.
+const ChannelBinding *channel_of(const ui::Event &event);
 
 // Clicked handler of 按钮1..按钮15 and selected handler of the 45 channel items.
 void on_channel_chosen(Context &ctx, const ui::Event &event);

@@ -1,7 +1,7 @@
 #pragma once
 // The notice board: the directory's notice in the screen corner, two links, and a countdown
 // from 100 that lives only in the count label's caption.
-#include "app/context.h"
+#include "handler/context.h"
 
 namespace tv::windows {
 
@@ -9,8 +9,6 @@ void open_notice_board(Context &ctx);
 
 void on_notice_board_created(Context &ctx, const ui::Event &event);
 void on_countdown_tick(Context &ctx, const ui::Event &event);
-void on_notice_heading_pressed(Context &ctx, const ui::Event &event); // 透明标签1
-void on_notice_text_pressed(Context &ctx, const ui::Event &event);    // 透明标签2
 
 // The next caption of the count label: the caption read as a number, minus one, in the
 // general number format with at most 13 significant digits.

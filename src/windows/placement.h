@@ -1,6 +1,6 @@
 #pragma once
 // Placing a secondary window relative to the bottom-right of the primary screen.
-#include "app/context.h"
+#include "handler/context.h"
 
 namespace tv::windows {
 

@@ -1,14 +1,15 @@
 #include "windows/remote_control.h"
 
 #include "core/gbk_convert.h"
-#include "directory/directory_read.h"
-#include "directory/links.h"
+#include "directory_access/directory_read.h"
+#include "handler/main_window_names.h"
+#include "handler/remote_control_names.h"
 #include "windows/placement.h"
 
 namespace tv::windows {
 
 namespace {
-constexpr std::string_view kBrowser = "超文本浏览框1";
+using main_controls::kBrowser;
 constexpr int kFullWidth = 671;
 constexpr int kFullHeight = 420;
 constexpr int kWidth = 672;
@@ -30,43 +31,31 @@ void open_remote_control(Context &ctx) {
 
 void start_full_window_at_startup(Context &ctx) {
     enlarge_browser(ctx);
-    ctx.ui.set_visible(kMainWindow, "封面", false);
+    ctx.ui.set_visible(kMainWindow, main_controls::kCover, false);
     open_remote_control(ctx);
 }
 
 void on_title_label_pressed(Context &ctx, const ui::Event &) {
     enlarge_browser(ctx);
     ctx.ui.set_visible(kMainWindow, kBrowser, true);
-    ctx.ui.set_visible(kMainWindow, "标签1", true);
+    ctx.ui.set_visible(kMainWindow, main_controls::kTitle, true);
     open_remote_control(ctx);
 }
 
 void on_remote_control_created(Context &ctx, const ui::Event &) {
     directory::directory_read(ctx, directory::Read::RemoteControl);
-    ctx.ui.set_text(kRemoteControl, "公告", ctx.directory.value("智变公告"));
+    ctx.ui.set_text(kRemoteControl, remote_controls::kNotice, ctx.directory.value("智变公告"));
     place_from_screen_edge(ctx, kRemoteControl, kRightMargin, kBottomMargin, kWidth, kHeight);
-    ctx.ui.add_balloon_tip(kRemoteControl, "气球提示框1", "日期", gbk("作者空间"));
-    ctx.ui.add_balloon_tip(kRemoteControl, "气球提示框1", "公告", gbk("点击此处查看详情"));
-    ctx.ui.add_balloon_tip(kRemoteControl, "气球提示框1", "time", gbk("此地按压移动软体"));
-    ctx.ui.set_timer_period(kRemoteControl, "时钟1", 1000);
-}
-
-void on_remote_link_clicked(Context &ctx, const ui::Event &event) {
-    // Each link button is named like the directory key that holds its address.
-    directory::open_directory_link(ctx, event.control);
+    using namespace remote_controls;
+    ctx.ui.add_balloon_tip(kRemoteControl, kTips, kCalendar, gbk("作者空间"));
+    ctx.ui.add_balloon_tip(kRemoteControl, kTips, kNotice, gbk("点击此处查看详情"));
+    ctx.ui.add_balloon_tip(kRemoteControl, kTips, kClock, gbk("此地按压移动软体"));
+    ctx.ui.set_timer_period(kRemoteControl, kTimer, 1000);
 }
 
 void on_remote_exit_clicked(Context &ctx, const ui::Event &) {
     ctx.ui.request_destroy(kRemoteControl);
     ctx.ui.request_destroy(kMainWindow);
-}
-
-void on_remote_notice_pressed(Context &ctx, const ui::Event &) {
-    directory::open_directory_link(ctx, "智变链接");
-}
-
-void on_remote_calendar_pressed(Context &ctx, const ui::Event &) {
-    directory::open_directory_link(ctx, "作者空间");
 }
 
 } // namespace tv::windows

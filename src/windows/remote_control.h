@@ -1,6 +1,6 @@
 #pragma once
 // The remote-control bar and full-window mode.
-#include "app/context.h"
+#include "handler/context.h"
 
 namespace tv::windows {
 
@@ -13,9 +13,6 @@ void start_full_window_at_startup(Context &ctx);
 void on_title_label_pressed(Context &ctx, const ui::Event &event);
 
 void on_remote_control_created(Context &ctx, const ui::Event &event);
-void on_remote_link_clicked(Context &ctx, const ui::Event &event); // 上网, 广播, 报纸, 音乐, 推荐
 void on_remote_exit_clicked(Context &ctx, const ui::Event &event); // 退出
-void on_remote_notice_pressed(Context &ctx, const ui::Event &event);   // 公告
-void on_remote_calendar_pressed(Context &ctx, const ui::Event &event); // 日期
 
 } // namespace tv::windows

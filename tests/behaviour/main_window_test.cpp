@@ -1,7 +1,7 @@
 // The main window's behaviours: channels, popups, views, the picture box, minimise, close, links.
 #include "app/main_window_behaviour.h"
 #include "app/window_definitions.h"
-#include "directory/links.h"
+#include "directory_access/links.h"
 
 #include "../support/portal_fixture.h"
 

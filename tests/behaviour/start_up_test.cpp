@@ -65,7 +65,7 @@ TEST(StartUp, WithoutNetworkTheWindowShowsAndTheClockRuns) {
     EXPECT_FALSE(p.ui.is_open(kNoticeBoard));
     EXPECT_FALSE(p.ui.is_open(kRemoteControl));
     for (const auto &k : directory::kKeys)
-        EXPECT_EQ(p.directory.value(k.key), "");
+        EXPECT_EQ(p.value(k.key), "");
     EXPECT_EQ(p.text("time"), "");
     p.ui.advance(1000);
     EXPECT_EQ(p.text("time"), "10:05:08");

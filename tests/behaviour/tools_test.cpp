@@ -1,12 +1,12 @@
 // The tool launchers and the lucky-number picker.
 #include "app/window_definitions.h"
-#include "tools/lucky_numbers.h"
+#include "tools_panel/lucky_numbers.h"
 
 #include "../support/portal_fixture.h"
 
 #include <gtest/gtest.h>
 
-namespace tv::tools {
+namespace tv::tools_panel {
 namespace {
 
 using tv::testing::Portal;
@@ -91,8 +91,8 @@ TEST(LuckyNumbers, APressFillsTheSevenBoxesInOrder) {
     for (std::size_t i = 0; i < kDigitBoxes.size(); ++i)
         EXPECT_EQ(p.ui.text(kMainWindow, kDigitBoxes[i]), std::string(1, char('0' + digits[i])));
     p.ui.click(kMainWindow, "按钮31"); // same millisecond: different seed
-    EXPECT_EQ(p.ctx.lucky.accumulator, 452u);
+    EXPECT_EQ(lucky_state(p.ctx).accumulator, 452u);
 }
 
 } // namespace
-} // namespace tv::tools
+} // namespace tv::tools_panel

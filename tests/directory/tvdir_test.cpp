@@ -71,7 +71,7 @@ std::vector<std::string> said(const std::vector<Finding> &findings) {
 
 // The line on which page_with() puts a key's entry.
 std::string line_of_key(std::string_view key) {
-    return std::to_string(directory::key_index(key) + 2);
+    return std::to_string(directory::find_key(key).value() + 2);
 }
 
 // ---------------------------------------------------------------- escapes
@@ -102,8 +102,8 @@ TEST(TvdirDump, ListsEveryKeyInLookupOrderThenTheSwitches) {
     ASSERT_EQ(lines.size(), kKeys.size() + 2);
     for (std::size_t i = 0; i < kKeys.size(); ++i)
         EXPECT_EQ(lines[i].substr(0, lines[i].find('=')), kKeys[i].key) << i;
-    EXPECT_EQ(lines[directory::key_index("上网")], "上网=a\\tb");
-    EXPECT_EQ(lines[directory::key_index("央视综合")], "央视综合=http://127.0.0.1/v2");
+    EXPECT_EQ(lines[directory::DirectoryKey("上网").index()], "上网=a\\tb");
+    EXPECT_EQ(lines[directory::DirectoryKey("央视综合").index()], "央视综合=http://127.0.0.1/v2");
     EXPECT_EQ(lines[kKeys.size()], "switch 智能识别 on");
     EXPECT_EQ(lines[kKeys.size() + 1], "switch 解除封印 off");
 
@@ -450,9 +450,9 @@ TEST_F(TvdirTool, FixturePages) {
     // The faulty page as the portal reads it: the first duplicate, a value cut at the next </p>.
     const auto faulty = split_lines(run_tvdir({"show", data + "/faulty.htm"}).out);
     ASSERT_EQ(faulty.size(), kKeys.size() + 2);
-    EXPECT_EQ(faulty[directory::key_index("水平扫描")], "水平扫描=640");
-    EXPECT_EQ(faulty[directory::key_index("信息通道")], "信息通道=");
-    EXPECT_EQ(faulty[directory::key_index("智变公告")], "智变公告=欢迎\\x80收看 <b>节目</b>");
+    EXPECT_EQ(faulty[directory::DirectoryKey("水平扫描").index()], "水平扫描=640");
+    EXPECT_EQ(faulty[directory::DirectoryKey("信息通道").index()], "信息通道=");
+    EXPECT_EQ(faulty[directory::DirectoryKey("智变公告").index()], "智变公告=欢迎\\x80收看 <b>节目</b>");
     EXPECT_EQ(faulty[kKeys.size()], "switch 智能识别 off");
 }
 

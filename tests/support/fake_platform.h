@@ -2,10 +2,12 @@
 // The fake platform a whole portal runs on in tests, on either toolkit: a virtual clock, a
 // recording journal, the directory store and recording fakes for HTTP, links, tools, power and
 // diagnostics.
-#include "app/context.h"
+#include "handler/context.h"
 #include "core/gbk_convert.h"
 #include "platform/fakes/fakes.h"
 
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -22,7 +24,13 @@ struct FakePlatform {
         return Context{ui, directory, http, kDirectoryAddress, links, launcher, power, clock, diagnostics};
     }
     void serve(const std::string &gbk_page) { http.bodies[kDirectoryAddress] = gbk_page; }
-    std::string value(std::string_view key) const { return utf8_from_gbk(directory.value(key)); }
+    // The stored value of a key (UTF-8 spelling) in UTF-8; a spelling that is not a key throws.
+    std::string value(std::string_view key) const {
+        const std::optional<std::size_t> index = directory::find_key(key);
+        if (!index)
+            throw std::invalid_argument("not a directory key: " + std::string(key));
+        return utf8_from_gbk(directory.value(directory::DirectoryKey::at(*index)));
+    }
 
     platform::fakes::Journal journal;
     platform::fakes::VirtualClock clock;

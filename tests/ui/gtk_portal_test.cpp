@@ -2,7 +2,7 @@
 // platform: where the pointer goes after the views are switched and the picture box is hidden
 // and shown, and the shutdown row's date box as the one-second tick reads it while a date is
 // being typed. Runs under a private Xvfb; skipped when there is none.
-#include "app/context.h"
+#include "handler/context.h"
 #include "app/window_definitions.h"
 #include "core/gbk_convert.h"
 #include "ui/gtk/date_box.h"

@@ -164,7 +164,7 @@ std::vector<NearMiss> near_misses(std::string_view section) {
         const std::string plain = simplified(utf8_key);
         std::string_view meant;
         if (is_known(utf8_key) || is_known(plain))
-            meant = directory::kKeys[directory::key_index(is_known(utf8_key) ? utf8_key : plain)].key;
+            meant = directory::kKeys[*directory::find_key(is_known(utf8_key) ? utf8_key : plain)].key;
         else if (!plain.empty())
             meant = nearest_key(plain);
 

@@ -4,7 +4,7 @@
 #include "core/gbk_search.h"
 #include "core/text.h"
 #include "directory/directory_keys.h"
-#include "directory/links.h"
+#include "directory_access/links.h"
 #include "directory/page.h"
 #include "key_use.h"
 #include "near_miss.h"

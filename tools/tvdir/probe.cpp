@@ -2,7 +2,7 @@
 
 #include "core/gbk_convert.h"
 #include "directory/directory_keys.h"
-#include "directory/links.h"
+#include "directory_access/links.h"
 #include "directory/page.h"
 #include "hls_playlist.h"
 #include "key_use.h"
@@ -140,8 +140,8 @@ std::vector<ProbeTarget> probe_targets(std::string_view body) {
     for (const directory::KeyInfo &k : directory::kKeys)
         gbk_keys.push_back(gbk(k.key));
     const std::vector<std::string_view> values = directory::lookup_all(section, gbk_keys);
-    const std::string_view horizontal = values[directory::key_index("水平扫描")];
-    const std::string_view vertical = values[directory::key_index("垂直扫描")];
+    const std::string_view horizontal = values[directory::DirectoryKey("水平扫描").index()];
+    const std::string_view vertical = values[directory::DirectoryKey("垂直扫描").index()];
 
     std::vector<ProbeTarget> targets;
     for (std::size_t i = 0; i < directory::kKeys.size(); ++i) {

@@ -1,6 +1,6 @@
 #pragma once
 // The three reads of the directory page and the two start-up switches.
-#include "app/context.h"
+#include "handler/context.h"
 
 namespace tv::directory {
 

@@ -1,14 +1,24 @@
 #pragma once
 // The lucky-number picker: seven random digits per press.
-#include "app/context.h"
+#include "handler/context.h"
+#include "handler/main_window_names.h"
 
 #include <array>
 #include <cstdint>
 
-namespace tv::tools {
+namespace tv::tools_panel {
 
-inline constexpr std::array<std::string_view, 7> kDigitBoxes{"编辑框4", "编辑框5", "编辑框6", "编辑框7",
-                                                             "编辑框8", "编辑框9", "编辑框10"};
+using main_controls::kDigitBoxes;
+
+// The picker's random source: one generator state and one seed accumulator for the process,
+// kept in the context's feature state.
+struct LuckyState {
+    std::uint32_t generator = 0;
+    std::uint32_t accumulator = 0;
+};
+
+// The picker's state in the context.
+inline LuckyState &lucky_state(Context &ctx) { return ctx.features.get<LuckyState>(); }
 
 // state = state * 214013 + 2531011 (mod 2^32); output = bits 16..30 of the new state.
 int next_random(std::uint32_t &state);
@@ -18,7 +28,7 @@ void seed_from_uptime(LuckyState &lucky, std::uint32_t uptime_ms);
 // Seven digits drawn from the generator.
 std::array<int, 7> draw_digits(std::uint32_t &state);
 
-// 按钮31: seeds, then fills the seven boxes in order.
+// 按钮31 (kLuckyButton): seeds, then fills the seven boxes in order.
 void on_lucky_clicked(Context &ctx, const ui::Event &event);
 
-} // namespace tv::tools
+} // namespace tv::tools_panel

@@ -1,8 +1,8 @@
-#include "tools/launchers.h"
+#include "tools_panel/launchers.h"
 
 #include <algorithm>
 
-namespace tv::tools {
+namespace tv::tools_panel {
 
 void on_launcher_clicked(Context &ctx, const ui::Event &event) {
     const auto it = std::find_if(kLaunchers.begin(), kLaunchers.end(),
@@ -15,4 +15,4 @@ void on_launcher_clicked(Context &ctx, const ui::Event &event) {
 
 void on_settings_clicked(Context &ctx, const ui::Event &) { ctx.launcher.open_settings(); }
 
-} // namespace tv::tools
+} // namespace tv::tools_panel

@@ -1,6 +1,6 @@
-#include "tools/lucky_numbers.h"
+#include "tools_panel/lucky_numbers.h"
 
-namespace tv::tools {
+namespace tv::tools_panel {
 
 int next_random(std::uint32_t &state) {
     state = state * 214013u + 2531011u;
@@ -21,10 +21,11 @@ std::array<int, 7> draw_digits(std::uint32_t &state) {
 }
 
 void on_lucky_clicked(Context &ctx, const ui::Event &) {
-    seed_from_uptime(ctx.lucky, ctx.clock.uptime_ms());
-    const std::array<int, 7> digits = draw_digits(ctx.lucky.generator);
+    LuckyState &lucky = lucky_state(ctx);
+    seed_from_uptime(lucky, ctx.clock.uptime_ms());
+    const std::array<int, 7> digits = draw_digits(lucky.generator);
     for (std::size_t i = 0; i < kDigitBoxes.size(); ++i)
         ctx.ui.set_text(kMainWindow, kDigitBoxes[i], Text(1, static_cast<char>('0' + digits[i])));
 }
 
-} // namespace tv::tools
+} // namespace tv::tools_panel

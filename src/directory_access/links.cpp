@@ -1,7 +1,8 @@
-#include "directory/links.h"
+#include "directory_access/links.h"
 
 #include "core/gbk_convert.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace tv::directory {
@@ -24,19 +25,28 @@ bool is_web_address(std::string_view gbk_value) {
            (starts_with_no_case(gbk_value, "https://") && gbk_value.size() > 8);
 }
 
-void open_directory_link(Context &ctx, std::string_view key) {
+void open_directory_link(Context &ctx, DirectoryKey key) {
     const std::string_view gbk_value = ctx.directory.value(key);
     if (is_web_address(gbk_value))
         ctx.links.open(utf8_from_gbk(gbk_value));
     else if (gbk_value.empty())
-        ctx.diagnostics.report("directory link " + std::string(key) + " refused: the directory gave it no value");
+        ctx.diagnostics.report("directory link " + std::string(key.name()) + " refused: the directory gave it no value");
     else
-        ctx.diagnostics.report("directory link " + std::string(key) +
+        ctx.diagnostics.report("directory link " + std::string(key.name()) +
                                " refused: not an http:// or https:// address: " + utf8_from_gbk(gbk_value));
 }
 
 void open_fixed_link(Context &ctx, std::string_view utf8_address) {
     ctx.links.open(std::string(utf8_address));
+}
+
+void on_link_control(Context &ctx, const ui::Event &event) {
+    const std::string_view name = event.kind == ui::EventKind::MenuSelected ? event.item : event.control;
+    const auto it = std::find_if(kLinkControls.begin(), kLinkControls.end(), [&](const LinkControl &c) {
+        return c.window == event.window && c.control == name;
+    });
+    if (it != kLinkControls.end())
+        open_directory_link(ctx, it->key);
 }
 
 } // namespace tv::directory
