@@ -16,9 +16,13 @@ void popup_at_pointer(Context &ctx, std::string_view head) {
 }
 } // namespace
 
-void on_channel_popup_clicked(Context &ctx, const ui::Event &) { popup_at_pointer(ctx, kChannelPopup); }
+void on_channel_popup_clicked(Context &ctx, const ui::Event &) {
+    popup_at_pointer(ctx, kChannelPopup);
+}
 
-void on_extras_popup_pressed(Context &ctx, const ui::Event &) { popup_at_pointer(ctx, kExtrasPopup); }
+void on_extras_popup_pressed(Context &ctx, const ui::Event &) {
+    popup_at_pointer(ctx, kExtrasPopup);
+}
 
 void on_tools_view_clicked(Context &ctx, const ui::Event &) {
     ctx.ui.set_visible(kMainWindow, kTitle, false);
@@ -31,17 +35,29 @@ void on_tv_view_clicked(Context &ctx, const ui::Event &) {
     ctx.ui.set_visible(kMainWindow, kTitle, true);
 }
 
-void on_hide_picture_clicked(Context &ctx, const ui::Event &) { ctx.ui.set_visible(kMainWindow, kPicture, false); }
+void on_hide_picture_clicked(Context &ctx, const ui::Event &) {
+    ctx.ui.set_visible(kMainWindow, kPicture, false);
+}
 
-void on_show_picture_clicked(Context &ctx, const ui::Event &) { ctx.ui.set_visible(kMainWindow, kPicture, true); }
+void on_show_picture_clicked(Context &ctx, const ui::Event &) {
+    ctx.ui.set_visible(kMainWindow, kPicture, true);
+}
 
-void on_minimise_chosen(Context &ctx, const ui::Event &) { ctx.ui.set_window_state(kMainWindow, ui::kMinimised); }
+void on_minimise_chosen(Context &ctx, const ui::Event &) {
+    ctx.ui.set_window_state(kMainWindow, ui::kMinimised);
+}
 
-void on_close_chosen(Context &ctx, const ui::Event &) { ctx.ui.request_destroy(kMainWindow); }
+void on_close_chosen(Context &ctx, const ui::Event &) {
+    ctx.ui.request_destroy(kMainWindow);
+}
 
-void on_chat_chosen(Context &ctx, const ui::Event &) { directory::open_fixed_link(ctx, kChatLink); }
+void on_chat_chosen(Context &ctx, const ui::Event &) {
+    directory::open_fixed_link(ctx, kChatLink);
+}
 
-void on_calendar_pressed(Context &ctx, const ui::Event &) { directory::open_fixed_link(ctx, kPersonalSpace); }
+void on_calendar_pressed(Context &ctx, const ui::Event &) {
+    directory::open_fixed_link(ctx, kPersonalSpace);
+}
 
 void on_main_timer_tick(Context &ctx, const ui::Event &) {
     calendar::update_main_panel(ctx);

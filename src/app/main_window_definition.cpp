@@ -69,8 +69,8 @@ constexpr ControlDef kControls[] = {
               "日历"),
     // Tools panel: the shutdown row
     clear_label("透明标签3", 24, 16, 80, 24, "电脑将于", rgb(0xFFFF00), TextEffect::DarkShadow, kRowFont),
-    {.name = kShutdownDate, .kind = ControlKind::DateBox, .left = 104, .top = 16, .width = 152, .height = 24, .frame = 1,
-     .font = kRowFont, .accessible_name = "关机日期（年-月-日）"},
+    {.name = kShutdownDate, .kind = ControlKind::DateBox, .left = 104, .top = 16, .width = 152, .height = 24,
+     .frame = 1, .font = kRowFont, .accessible_name = "关机日期（年-月-日）"},
     spoken_as(dark_edit(kShutdownHour, 272, 16, 25, 24, rgb(0xFF0000), kBoxFont), "关机时刻：时"),
     clear_label("透明标签4", 296, 16, 25, 24, "时", rgb(0xFF0000), TextEffect::LightShadow, kRowFont),
     spoken_as(dark_edit(kShutdownMinute, 320, 16, 25, 24, rgb(0x00FF00), kBoxFont), "关机时刻：分"),
@@ -112,13 +112,25 @@ constexpr ControlDef kControls[] = {
 };
 
 constexpr std::string_view kStacking[] = {
-    kSeparatorBox, kTitle,     kCover,      kBrowser, kInformationButton,    kChannelButtons[14],    kChannelButtons[13],    kChannelButtons[12],
-    kChannelButtons[11],   kChannelButtons[10],    kChannelButtons[9],    kChannelButtons[8],         kChannelButtons[7],     kChannelButtons[6],     kChannelButtons[5],     kChannelButtons[4],
-    kChannelButtons[3],    kChannelButtons[2],     kChannelButtons[1],     kChannelButtons[0],         kPicture,   kLuckyTitle, kLuckyButton,    kDigitBoxes[6],
-    kDigitBoxes[5],  kDigitBoxes[4],   kDigitBoxes[3],   kDigitBoxes[2],       kDigitBoxes[1],   kDigitBoxes[0],   "透明标签6", "透明标签5",
-    "透明标签4", "透明标签3", kShowPictureButton,   kSettingsButton,        kShutdownSecond,   kShutdownMinute,   kShutdownHour,   kShutdownDate,
-    kTvViewButton,   kHidePictureButton,    kLauncherButtons[7],    kLauncherButtons[6],        kLauncherButtons[5],    kLauncherButtons[4],    kLauncherButtons[3],    kLauncherButtons[2],
-    kLauncherButtons[1],   kLauncherButtons[0],    kCredit, kCalendar,          kClock,      kChannelChoice, kToolsViewButton,    kMoreButton,
+    kSeparatorBox,       kTitle,              kCover,
+    kBrowser,            kInformationButton,  kChannelButtons[14],
+    kChannelButtons[13], kChannelButtons[12], kChannelButtons[11],
+    kChannelButtons[10], kChannelButtons[9],  kChannelButtons[8],
+    kChannelButtons[7],  kChannelButtons[6],  kChannelButtons[5],
+    kChannelButtons[4],  kChannelButtons[3],  kChannelButtons[2],
+    kChannelButtons[1],  kChannelButtons[0],  kPicture,
+    kLuckyTitle,         kLuckyButton,        kDigitBoxes[6],
+    kDigitBoxes[5],      kDigitBoxes[4],      kDigitBoxes[3],
+    kDigitBoxes[2],      kDigitBoxes[1],      kDigitBoxes[0],
+    "透明标签6",         "透明标签5",         "透明标签4",
+    "透明标签3",         kShowPictureButton,  kSettingsButton,
+    kShutdownSecond,     kShutdownMinute,     kShutdownHour,
+    kShutdownDate,       kTvViewButton,       kHidePictureButton,
+    kLauncherButtons[7], kLauncherButtons[6], kLauncherButtons[5],
+    kLauncherButtons[4], kLauncherButtons[3], kLauncherButtons[2],
+    kLauncherButtons[1], kLauncherButtons[0], kCredit,
+    kCalendar,           kClock,              kChannelChoice,
+    kToolsViewButton,    kMoreButton,
 };
 
 // The channel items in the channel table's order, then the link items and the extras.

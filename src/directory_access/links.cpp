@@ -30,7 +30,8 @@ void open_directory_link(Context &ctx, DirectoryKey key) {
     if (is_web_address(gbk_value))
         ctx.links.open(utf8_from_gbk(gbk_value));
     else if (gbk_value.empty())
-        ctx.diagnostics.report("directory link " + std::string(key.name()) + " refused: the directory gave it no value");
+        ctx.diagnostics.report("directory link " + std::string(key.name()) +
+                               " refused: the directory gave it no value");
     else
         ctx.diagnostics.report("directory link " + std::string(key.name()) +
                                " refused: not an http:// or https:// address: " + utf8_from_gbk(gbk_value));
@@ -42,9 +43,8 @@ void open_fixed_link(Context &ctx, std::string_view utf8_address) {
 
 void on_link_control(Context &ctx, const ui::Event &event) {
     const std::string_view name = event.kind == ui::EventKind::MenuSelected ? event.item : event.control;
-    const auto it = std::find_if(kLinkControls.begin(), kLinkControls.end(), [&](const LinkControl &c) {
-        return c.window == event.window && c.control == name;
-    });
+    const auto it = std::find_if(kLinkControls.begin(), kLinkControls.end(),
+                                 [&](const LinkControl &c) { return c.window == event.window && c.control == name; });
     if (it != kLinkControls.end())
         open_directory_link(ctx, it->key);
 }

@@ -13,6 +13,8 @@ void on_launcher_clicked(Context &ctx, const ui::Event &event) {
     ctx.launcher.run(it->command_line); // a tool that cannot start shows nothing; the launcher reports why
 }
 
-void on_settings_clicked(Context &ctx, const ui::Event &) { ctx.launcher.open_settings(); }
+void on_settings_clicked(Context &ctx, const ui::Event &) {
+    ctx.launcher.open_settings();
+}
 
 } // namespace tv::tools_panel

@@ -14,10 +14,14 @@ struct Launcher {
 };
 
 inline constexpr std::array<Launcher, 8> kLaunchers{{
-    {main_controls::kLauncherButtons[0], "calc"},     {main_controls::kLauncherButtons[1], "winchat"},
-    {main_controls::kLauncherButtons[2], "osk"},      {main_controls::kLauncherButtons[3], "msconfig"},
-    {main_controls::kLauncherButtons[4], "dxdiag"},   {main_controls::kLauncherButtons[5], "mspaint"},
-    {main_controls::kLauncherButtons[6], "sndrec32"}, {main_controls::kLauncherButtons[7], "charmap"},
+    {main_controls::kLauncherButtons[0], "calc"},
+    {main_controls::kLauncherButtons[1], "winchat"},
+    {main_controls::kLauncherButtons[2], "osk"},
+    {main_controls::kLauncherButtons[3], "msconfig"},
+    {main_controls::kLauncherButtons[4], "dxdiag"},
+    {main_controls::kLauncherButtons[5], "mspaint"},
+    {main_controls::kLauncherButtons[6], "sndrec32"},
+    {main_controls::kLauncherButtons[7], "charmap"},
 }};
 
 // 按钮19..按钮26: the main window stops being always on top, then the tool starts.

@@ -18,7 +18,9 @@ struct LuckyState {
 };
 
 // The picker's state in the context.
-inline LuckyState &lucky_state(Context &ctx) { return ctx.features.get<LuckyState>(); }
+inline LuckyState &lucky_state(Context &ctx) {
+    return ctx.features.get<LuckyState>();
+}
 
 // state = state * 214013 + 2531011 (mod 2^32); output = bits 16..30 of the new state.
 int next_random(std::uint32_t &state);
