@@ -1,7 +1,8 @@
 """Shared harness of the end-to-end tests: the real portal on a private X server.
 
-Every test script runs under scripts/xvfb-run-test (which gives it its own Xvfb and sets DISPLAY)
-and uses one Session, which prepares everything else around the portal:
+Every test script runs under tests/support/sandbox.py (which gives it a private network, its own
+Xvfb and, for the window-manager variants, mutter; it sets DISPLAY) and uses one Session, which
+prepares everything else around the portal with that module's pieces:
   - a scratch folder in the build tree for logs, records and screenshots, emptied at the start;
   - a private PATH holding only recording stubs named like the desktop tools the portal starts;
   - private XDG folders whose default handler for every link scheme is a recording stub;
@@ -17,14 +18,15 @@ import datetime
 import os
 import re
 import shutil
-import signal
-import socket
 import subprocess
 import sys
 import time
 from pathlib import Path
 
-SKIP = 77
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+import sandbox  # noqa: E402
+from sandbox import SKIP, Failure, Skip, check, exit_on_skip_or_failure, wait_for  # noqa: E402,F401
+
 PORT = 8173
 ORIGIN = f"http://127.0.0.1:{PORT}"
 DIRECTORY_ADDRESS = f"{ORIGIN}/directory.htm"
@@ -39,19 +41,6 @@ PROCESS_SECONDS = 80
 MAIN_TITLE = "QQ：100001"
 NOTICE_TITLE = "智能云公告栏"
 REMOTE_TITLE = "电视机遥控器"
-
-
-class Skip(Exception):
-    """The test cannot run here; reported to CTest as skipped."""
-
-
-class Failure(Exception):
-    """A checked behaviour did not hold."""
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def centre(left, top, width, height):
@@ -94,22 +83,8 @@ def local_path(value):
 # Small helpers
 
 
-def wait_for(predicate, seconds, what, interval=0.1):
-    """Polls predicate until it returns a true value, which is returned; Failure after seconds."""
-    deadline = time.monotonic() + seconds
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out after {seconds} s waiting for {what}")
-        time.sleep(interval)
-
-
 def port_open(port=PORT):
-    with socket.socket() as s:
-        s.settimeout(0.2)
-        return s.connect_ex(("127.0.0.1", port)) == 0
+    return sandbox.port_open(port)
 
 
 def tool_program_names(source_dir):
@@ -154,7 +129,7 @@ class Session:
         self.source = Path(self.args.source).resolve()
         self.portal_program = Path(self.args.portal).resolve()
         self.out = Path(self.args.out).resolve()
-        self.children = []  # (what, Popen), ended in reverse order
+        self.processes = sandbox.Processes()  # ended in reverse order
         self.portal = None
         self.server = None
         self.runs = 0
@@ -185,7 +160,7 @@ class Session:
         if self.args.address != DIRECTORY_ADDRESS:
             raise Skip(f"the portal was built for {self.args.address}; only {DIRECTORY_ADDRESS} is served here")
         if not os.environ.get("DISPLAY"):
-            raise Skip("no DISPLAY; run under scripts/xvfb-run-test")
+            raise Skip("no DISPLAY; run under tests/support/sandbox.py")
         for tool in ("xdotool", "import", "timeout"):
             if shutil.which(tool) is None:
                 raise Skip(f"{tool} is not installed")
@@ -197,49 +172,26 @@ class Session:
 
     def _make_tool_stubs(self):
         """A private PATH: one stub per tool program, each recording its name when started."""
-        stubs = self.out / "stubs"
-        for program in tool_program_names(self.source):
-            stub = stubs / program
-            stub.write_text(f"#!/bin/sh\nprintf '%s\\n' \"${{0##*/}}\" >> '{self.tools_file}'\n")
-            stub.chmod(0o755)
+        sandbox.make_recording_stubs(self.out / "stubs", tool_program_names(self.source), self.tools_file)
 
     def _make_link_recorder(self):
-        result = subprocess.run(
-            [str(self.source / "scripts/xdg-recorder-setup"), str(self.out / "xdg"), str(self.links_file)],
-            capture_output=True, text=True, timeout=20, check=True)
-        self.xdg_env = dict(line.split("=", 1) for line in result.stdout.splitlines() if "=" in line)
         # Local files would go to the recorder too, so that a file address that slipped through
         # would be seen rather than opened by whatever the system offers for it.
-        mimeapps = Path(self.xdg_env["XDG_CONFIG_HOME"]) / "mimeapps.list"
-        text = mimeapps.read_text()
-        extra = ["text/plain", "application/octet-stream", "inode/directory"]
-        text = text.replace("[Default Applications]\n",
-                            "[Default Applications]\n" + "".join(f"{t}=tv-link-recorder.desktop\n" for t in extra))
-        text = text.replace("[Added Associations]\n",
-                            "[Added Associations]\n" + "".join(f"{t}=tv-link-recorder.desktop;\n" for t in extra))
-        mimeapps.write_text(text)
+        self.xdg_env = sandbox.link_recorder(self.out / "xdg", self.links_file,
+                                             ["text/plain", "application/octet-stream", "inode/directory"])
 
     # -- processes ------------------------------------------------------------------------------
 
     def _start(self, what, command, **kwargs):
-        process = subprocess.Popen(command, stdin=subprocess.DEVNULL, **kwargs)
-        self.children.append((what, process))
-        return process
+        """Starts a process in its own process group; ended with the session."""
+        return self.processes.start(what, command, **kwargs)
 
     def end(self, process, seconds=5):
-        """Ends one process this session started, by its process id."""
-        if process.poll() is None:
-            process.send_signal(signal.SIGTERM)
-            try:
-                process.wait(seconds)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait(seconds)
-        self.children = [(w, p) for (w, p) in self.children if p is not process]
+        """Ends one process this session started (with its process group), by its process id."""
+        self.processes.end(process, seconds)
 
     def end_all(self):
-        for _, process in reversed(list(self.children)):
-            self.end(process)
+        self.processes.end_all()
         while self.closers:
             self.closers.pop()()
 
@@ -275,19 +227,11 @@ class Session:
             time.sleep(0.5)
 
     def portal_env(self):
-        env = {
-            "PATH": str(self.out / "stubs"),
-            "HOME": str(self.out / "home"),
-            "XDG_CACHE_HOME": str(self.out / "home/.cache"),
-            "XDG_RUNTIME_DIR": str(self.out / "runtime"),
-            "DISPLAY": os.environ["DISPLAY"],
-            "LANG": "C.UTF-8",
-            "NO_AT_BRIDGE": "1",
-            "GSETTINGS_BACKEND": "memory",
-            # Neither bus exists: nothing reaches a desktop session or the real system.
-            "DBUS_SESSION_BUS_ADDRESS": f"unix:path={self.out}/no-session-bus",
-            "DBUS_SYSTEM_BUS_ADDRESS": f"unix:path={self.out}/no-system-bus",
-        }
+        # Neither bus exists: nothing reaches a desktop session or the real system.
+        env = sandbox.private_environment(self.out, os.environ["DISPLAY"], self.out / "stubs")
+        # The system's data folders as GLib finds them by default; the link recorder's folders
+        # (added below) are the user's configuration and data.
+        env.pop("XDG_DATA_DIRS")
         env.update(self.xdg_env)
         env.update(self.extra_env)
         # A test drops a variable by giving it the value None (the accessibility test: NO_AT_BRIDGE).
