@@ -3,12 +3,15 @@
 # asked the way the portal asks (no-cache headers, a fresh connection per start), for the
 # "Serving the page to many viewers" section of docs/DIRECTORY.md.
 #
-#   unshare -n sh -c 'ip link set lo up && bench/directory_serve_load.sh [SECONDS] [PORT]'
+#   bench/directory_serve_load.sh [SECONDS] [PORT]
 #
 # Needs nginx-light (or nginx), apache2-utils (ab) and wrk; they are not project dependencies, so
 # the script stops with a note when one is missing. Each run lasts SECONDS (default 20, at most 30).
-# Run it in its own network namespace as above: it listens on 127.0.0.1:PORT (default 8173).
+# It listens on 127.0.0.1:PORT (default 8173), in a network namespace of its own where the system
+# allows one (scripts/lib/sandbox.sh).
 set -euo pipefail
+source "$(dirname "$0")/../scripts/lib/sandbox.sh"
+sandbox_enter --no-display -- "$0" "$@"
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
 port=${2:-8173}

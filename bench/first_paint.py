@@ -21,7 +21,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from startup_memory import PORT, ROOT, Recorder, free_display, stop_group  # noqa: E402
+from startup_memory import PORT, QUIET_ENV, ROOT, Recorder, sandbox, stop_group  # noqa: E402
 
 WIDTH, HEIGHT = 671, 420
 
@@ -66,26 +66,18 @@ def main():
         if not os.access(path, os.X_OK):
             sys.exit(f"missing {path}: build first")
 
+    sandbox.isolate()  # port 8173 of a private network where the system allows one
     server = http.server.ThreadingHTTPServer(("127.0.0.1", PORT), Recorder)
     threading.Thread(target=server.serve_forever, daemon=True).start()
-    display = free_display()
-    xvfb = subprocess.Popen(["timeout", "900", "Xvfb", f":{display}", "-screen", "0", "1024x768x24", "-br",
-                             "-nolisten", "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    env = dict(os.environ, DISPLAY=f":{display}", NO_AT_BRIDGE="1", GDK_BACKEND="x11",
-               DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent")
     try:
-        for _ in range(100):
-            if os.path.exists(f"/tmp/.X11-unix/X{display}"):
-                break
-            time.sleep(0.05)
-        launch_and_watch(programs["floor"], watch, env)  # warm the page cache for both
-        results = {name: [] for name in programs}
-        for _ in range(args.runs):
-            for name, cmd in programs.items():
-                results[name].append(launch_and_watch(cmd, watch, env))
+        with sandbox.XServer(lifetime=900, extra=["-br"]) as x:
+            env = dict(os.environ, DISPLAY=x.display, **QUIET_ENV)
+            launch_and_watch(programs["floor"], watch, env)  # warm the page cache for both
+            results = {name: [] for name in programs}
+            for _ in range(args.runs):
+                for name, cmd in programs.items():
+                    results[name].append(launch_and_watch(cmd, watch, env))
     finally:
-        xvfb.terminate()
-        xvfb.wait()
         server.shutdown()
 
     medians = {name: [statistics.median(r[i] * 1000 for r in runs) for i in (0, 1)] for name, runs in results.items()}

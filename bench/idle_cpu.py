@@ -23,7 +23,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from startup_memory import PORT, ROOT, descendants, free_display, stop_group  # noqa: E402
+from startup_memory import PORT, QUIET_ENV, ROOT, descendants, sandbox, stop_group  # noqa: E402
 
 ORIGIN = f"http://127.0.0.1:{PORT}"
 TICKS = os.sysconf("SC_CLK_TCK")
@@ -122,23 +122,15 @@ def main():
         if not os.access(cmd[0], os.X_OK):
             sys.exit(f"missing {cmd[0]}: build first")
 
+    sandbox.isolate()  # port 8173 of a private network where the system allows one
     server = http.server.ThreadingHTTPServer(("127.0.0.1", PORT), Pages)
     threading.Thread(target=server.serve_forever, daemon=True).start()
-    display = free_display()
-    xvfb = subprocess.Popen(["timeout", str(int(3 * args.seconds + 200)), "Xvfb", f":{display}", "-screen", "0",
-                             "1024x768x24", "-nolisten", "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    env = dict(os.environ, DISPLAY=f":{display}", NO_AT_BRIDGE="1", GDK_BACKEND="x11",
-               DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent")
     try:
-        for _ in range(100):
-            if os.path.exists(f"/tmp/.X11-unix/X{display}"):
-                break
-            time.sleep(0.05)
-        results = {name: measure(cmd, env, reads, args.settle, args.seconds)
-                   for name, (cmd, reads) in programs.items()}
+        with sandbox.XServer(lifetime=int(3 * args.seconds + 200)) as x:
+            env = dict(os.environ, DISPLAY=x.display, **QUIET_ENV)
+            results = {name: measure(cmd, env, reads, args.settle, args.seconds)
+                       for name, (cmd, reads) in programs.items()}
     finally:
-        xvfb.terminate()
-        xvfb.wait()
         server.shutdown()
 
     if args.json:

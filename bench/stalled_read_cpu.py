@@ -6,9 +6,10 @@ nothing until the client gives up; the HTTP client's 30 s limit ends the read). 
 the request has arrived, the CPU time (utime + stime from /proc/PID/stat) of the portal process
 and of its whole tree (the browser's helper processes) is read at the start and the end of
 --seconds (default 20, to stay inside the read). Prints the GUI process's share of one core and
-its threads while it waits. Run it in a network namespace of its own:
+its threads while it waits. It runs itself in a network namespace of its own where the system
+allows one (tests/support/sandbox.py).
 
-    unshare -n sh -c 'ip link set lo up && bench/stalled_read_cpu.py --build build'
+    bench/stalled_read_cpu.py --build build
 """
 import argparse
 import os
@@ -21,7 +22,7 @@ sys.path.insert(0, str(ROOT / "bench"))
 sys.path.insert(0, str(ROOT / "tests" / "hostile"))
 from hostile_server import HostileServer  # noqa: E402
 from idle_cpu import tree_cpu  # noqa: E402
-from portal_session import PortalSession, wait_for  # noqa: E402
+from portal_session import PortalSession, isolate, wait_for  # noqa: E402
 
 
 def threads(pid):
@@ -36,6 +37,7 @@ def main():
     parser.add_argument("--build", default=str(ROOT / "build"))
     parser.add_argument("--seconds", type=float, default=20.0)
     args = parser.parse_args()
+    isolate()
     out = Path(args.build) / "bench" / "stalled-read"
     lifetime = int(args.seconds) + 40
     with PortalSession(Path(args.build) / "tvportal", out, lifetime) as session:

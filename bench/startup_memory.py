@@ -12,8 +12,6 @@ Usage: bench/startup_memory.py [--build DIR] [--runs N] [--settle SECONDS]
 import argparse
 import http.server
 import os
-import signal
-import socket
 import statistics
 import subprocess
 import sys
@@ -22,6 +20,12 @@ import time
 
 PORT = 8173
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
+import sandbox  # noqa: E402
+from sandbox import descendants, rss_kib  # noqa: E402,F401
+
+# The environment of the measured programs: the display, no accessibility bridge, no session bus.
+QUIET_ENV = {"NO_AT_BRIDGE": "1", "GDK_BACKEND": "x11", "DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent"}
 
 
 def quiet_page():
@@ -46,52 +50,9 @@ class Recorder(http.server.BaseHTTPRequestHandler):
         pass
 
 
-def free_display():
-    for n in range(90, 140):
-        if not os.path.exists(f"/tmp/.X{n}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{n}"):
-            return n
-    raise RuntimeError("no free X display number")
-
-
-def descendants(pid):
-    children = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                ppid = int(f.read().rsplit(")", 1)[1].split()[1])
-            children.setdefault(ppid, []).append(int(entry))
-        except (OSError, IndexError, ValueError):
-            pass
-    out, todo = [], [pid]
-    while todo:
-        p = todo.pop()
-        for c in children.get(p, []):
-            out.append(c)
-            todo.append(c)
-    return out
-
-
-def rss_kib(pid):
-    try:
-        with open(f"/proc/{pid}/status") as f:
-            for line in f:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1])
-    except OSError:
-        pass
-    return 0
-
-
 def stop_group(proc):
     """Ends a program started in its own session, with its helper processes: politely, then not."""
-    try:
-        os.killpg(proc.pid, signal.SIGTERM)
-        proc.wait(timeout=5)
-    except (ProcessLookupError, subprocess.TimeoutExpired):
-        os.killpg(proc.pid, signal.SIGKILL)
-        proc.wait()
+    sandbox.end_process(proc)
 
 
 def measure(cmd, env, settle):
@@ -127,26 +88,18 @@ def main():
         if not os.access(cmd[0], os.X_OK):
             sys.exit(f"missing {cmd[0]}: build first")
 
+    sandbox.isolate()  # port 8173 of a private network where the system allows one
     server = http.server.ThreadingHTTPServer(("127.0.0.1", PORT), Recorder)
     threading.Thread(target=server.serve_forever, daemon=True).start()
-    display = free_display()
-    xvfb = subprocess.Popen(["timeout", "900", "Xvfb", f":{display}", "-screen", "0", "1024x768x24", "-nolisten",
-                             "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    env = dict(os.environ, DISPLAY=f":{display}", NO_AT_BRIDGE="1", GDK_BACKEND="x11",
-               DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent")
     try:
-        for _ in range(100):
-            if os.path.exists(f"/tmp/.X11-unix/X{display}"):
-                break
-            time.sleep(0.05)
-        results = {name: [] for name in programs}
-        measure(programs["floor"], env, 0.5)  # warm the page cache for both
-        for _ in range(args.runs):
-            for name, cmd in programs.items():
-                results[name].append(measure(cmd, env, args.settle))
+        with sandbox.XServer(lifetime=900) as x:
+            env = dict(os.environ, DISPLAY=x.display, **QUIET_ENV)
+            results = {name: [] for name in programs}
+            measure(programs["floor"], env, 0.5)  # warm the page cache for both
+            for _ in range(args.runs):
+                for name, cmd in programs.items():
+                    results[name].append(measure(cmd, env, args.settle))
     finally:
-        xvfb.terminate()
-        xvfb.wait()
         server.shutdown()
 
     def med(name, i):

@@ -2,7 +2,6 @@
 # run its own network namespace where the system allows one. Then they cannot collide and CTest
 # may run them side by side; where namespaces cannot be made (checked here, when configuring),
 # they share the machine's network and CTest runs them one at a time (RESOURCE_LOCK port8173).
-include_guard(GLOBAL)
 
 find_program(TV_SANDBOX_PYTHON NAMES python3 HINTS /usr/bin REQUIRED)
 set(TV_SANDBOX ${TV_SANDBOX_PYTHON} ${TV_SOURCE_DIR}/tests/support/sandbox.py)

@@ -374,19 +374,6 @@ class Session:
         return result.stdout if result.returncode == 0 else None
 
 
-def exit_on_skip_or_failure(action, failure_prefix=""):
-    """Runs action(); a Skip or a Failure ends the process with the exit status CTest expects
-    (77 or 1), saying why."""
-    try:
-        action()
-    except Skip as reason:
-        print(f"SKIPPED: {reason}")
-        sys.exit(SKIP)
-    except Failure as reason:
-        print(f"FAILED: {failure_prefix}{reason}", file=sys.stderr)
-        sys.exit(1)
-
-
 def run(body, name, description):
     """Runs body(session) and turns the outcome into the exit status CTest expects."""
     def in_session():

@@ -387,12 +387,13 @@ class WindowManager:
     def __enter__(self):
         if not window_manager_available():
             raise Skip("mutter or xprop is not installed")
-        for sub in ("home", "runtime"):
+        for sub in ("home", "runtime", "path"):
             (self.folder / sub).mkdir(parents=True, exist_ok=True)
         (self.folder / "runtime").chmod(0o700)
         self.bus = SessionBus(self.folder / "bus").__enter__()
         env = {
-            "PATH": "/usr/bin:/bin",
+            # Empty: mutter starts no helper program (its "not responding" dialog is one).
+            "PATH": str(self.folder / "path"),
             "DISPLAY": self.display,
             "HOME": str(self.folder / "home"),
             "XDG_RUNTIME_DIR": str(self.folder / "runtime"),
@@ -407,8 +408,9 @@ class WindowManager:
             "DBUS_SYSTEM_BUS_ADDRESS": f"unix:path={self.folder}/no-system-bus",
         }
         with open(self.folder / "mutter.log", "w") as log:
-            self.process = self.processes.start("mutter", ["mutter", "--x11", "--replace", "--sm-disable"], env=env,
-                                                tied=True, stdout=log, stderr=subprocess.STDOUT)
+            command = [shutil.which("mutter"), "--x11", "--replace", "--sm-disable"]
+            self.process = self.processes.start("mutter", command, env=env, tied=True, stdout=log,
+                                                stderr=subprocess.STDOUT)
         try:
             wait_for(lambda: self.process.poll() is not None or managed(self.display), self.start_seconds,
                      "mutter to manage the screen")
