@@ -576,6 +576,8 @@ def main():
     status = SKIP
     try:
         status = run_command(args)
+        if status < 0:  # ended by a signal, as a shell would report it
+            status = 128 - status
     except Skip as reason:
         print(f"SKIPPED: {reason}")
     except Failure as reason:
