@@ -28,9 +28,11 @@ def in_sandbox(*command, options=(), env=None, timeout=60):
                           timeout=timeout, env=env)
 
 
-def x_sockets():
-    folder = Path(sandbox.X_SOCKET_FOLDER)
-    return sorted(p.name for p in folder.iterdir()) if folder.is_dir() else []
+def x_socket_inode(name):
+    try:
+        return (Path(sandbox.X_SOCKET_FOLDER) / name).stat().st_ino
+    except OSError:
+        return None
 
 
 class PrivateNetwork(unittest.TestCase):
@@ -38,15 +40,18 @@ class PrivateNetwork(unittest.TestCase):
         if not sandbox.namespace_allowed():
             self.skipTest("network namespaces are not allowed here")
 
-    def test_the_machines_x_sockets_survive_a_run(self):
-        # An X server on the shared network, as another test or a user would have.
-        with sandbox.XServer() as outside:
-            before = x_sockets()
-            self.assertIn(f"X{outside.display[1:]}", before)
+    def test_the_machines_x_socket_survives_a_run(self):
+        # In a fresh network namespace Xvfb takes display :0, whoever else holds it on the
+        # machine. An X server on the shared network makes sure :0 is held (by it or another).
+        with sandbox.XServer():
+            before = x_socket_inode("X0")
+            self.assertIsNotNone(before)
             result = in_sandbox("sh", "-c", "xdpyinfo >/dev/null && echo $DISPLAY")
             self.assertEqual(result.returncode, 0, result.stderr)
-            # The socket file is what the browser's sandboxed web processes connect through.
-            self.assertEqual(x_sockets(), before)
+            self.assertEqual(result.stdout.strip(), ":0")
+            # The same socket file, not replaced nor removed: the browser's sandboxed web
+            # processes of whoever holds :0 connect through it.
+            self.assertEqual(x_socket_inode("X0"), before)
 
     def test_two_runs_serve_the_same_port_at_once(self):
         command = [sys.executable, "-c", SERVE]
