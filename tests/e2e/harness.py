@@ -207,8 +207,9 @@ class Session:
             command += ["--page", str(page)]
         if media is not None:
             command += ["--media", str(media)]
-        # Outside CTest (which never runs two users of the port at once) another program may hold
-        # the port for a while: wait for it, and start again when the server could not listen.
+        # In a private network the port is free. On the shared network (where namespaces are not
+        # allowed; CTest then runs one user of the port at a time) another program may hold it
+        # for a while: wait for it, and start again when the server could not listen.
         deadline = time.monotonic() + 40
         while True:
             wait_for(lambda: not port_open(), max(1, deadline - time.monotonic()), f"port {PORT} to be free")
