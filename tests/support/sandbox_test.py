@@ -23,9 +23,16 @@ SERVE = ("import socket, sys, time\n"
          f"s.bind(('127.0.0.1', {PORT})); s.listen(); print('listening', flush=True); time.sleep(4)\n")
 
 
+def outside_env(env=None):
+    """The environment of a run started from here: it makes namespaces of its own again."""
+    env = dict(os.environ if env is None else env)
+    env.pop(sandbox.NAMESPACE_VARIABLE, None)
+    return env
+
+
 def in_sandbox(*command, options=(), env=None, timeout=60):
     return subprocess.run([sys.executable, str(MODULE), *options, "--", *command], capture_output=True, text=True,
-                          timeout=timeout, env=env)
+                          timeout=timeout, env=outside_env(env))
 
 
 def x_socket_inode(name):
@@ -36,14 +43,18 @@ def x_socket_inode(name):
 
 
 class PrivateNetwork(unittest.TestCase):
+    """This test runs in namespaces of its own (see the end of the file), which stand for the
+    machine here: its X servers and port 8173 are the test's alone."""
+
     def setUp(self):
-        if not sandbox.namespace_allowed():
+        if not sandbox.in_private_network():
             self.skipTest("network namespaces are not allowed here")
 
     def test_the_machines_x_socket_survives_a_run(self):
         # In a fresh network namespace Xvfb takes display :0, whoever else holds it on the
-        # machine. An X server on the shared network makes sure :0 is held (by it or another).
-        with sandbox.XServer():
+        # machine; here that is an X server of this test.
+        with sandbox.XServer() as outside:
+            self.assertEqual(outside.display, ":0")
             before = x_socket_inode("X0")
             self.assertIsNotNone(before)
             result = in_sandbox("sh", "-c", "xdpyinfo >/dev/null && echo $DISPLAY")
@@ -56,7 +67,7 @@ class PrivateNetwork(unittest.TestCase):
     def test_two_runs_serve_the_same_port_at_once(self):
         command = [sys.executable, "-c", SERVE]
         runs = [subprocess.Popen([sys.executable, str(MODULE), "--no-display", "--", *command], stdout=subprocess.PIPE,
-                                 stderr=subprocess.PIPE, text=True) for _ in range(2)]
+                                 stderr=subprocess.PIPE, text=True, env=outside_env()) for _ in range(2)]
         try:
             for run in runs:
                 self.assertEqual(run.stdout.readline().strip(), "listening", run.stderr.read() if run.poll() else "")
@@ -72,7 +83,7 @@ class PrivateNetwork(unittest.TestCase):
         if sandbox.port_open(PORT):
             self.skipTest(f"something outside listens on {PORT}")
         run = subprocess.Popen([sys.executable, str(MODULE), "--no-display", "--", sys.executable, "-c", SERVE],
-                               stdout=subprocess.PIPE, text=True)
+                               stdout=subprocess.PIPE, text=True, env=outside_env())
         try:
             self.assertEqual(run.stdout.readline().strip(), "listening")
             self.assertFalse(sandbox.port_open(PORT))
@@ -133,4 +144,5 @@ def _zombie(pid):
 
 
 if __name__ == "__main__":
+    sandbox.isolate()
     unittest.main()
