@@ -25,7 +25,11 @@ import sandbox  # noqa: E402
 from sandbox import descendants, rss_kib  # noqa: E402,F401
 
 # The environment of the measured programs: the display, no accessibility bridge, no session bus.
-QUIET_ENV = {"NO_AT_BRIDGE": "1", "GDK_BACKEND": "x11", "DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent"}
+# "No bus" is a transport that reaches none: a socket path would have WebKit bind its folder into
+# the sandbox of its bus helper, and a socket directly in the root folder (unix:path=/nonexistent)
+# binds the whole root there, where WebKit then leaves an empty /.flatpak-info (the portal now
+# withholds such an address itself; the bare floor window runs no sandbox).
+QUIET_ENV = {"NO_AT_BRIDGE": "1", "GDK_BACKEND": "x11", "DBUS_SESSION_BUS_ADDRESS": "disabled:"}
 
 
 def quiet_page():

@@ -121,6 +121,16 @@ private:
 
 class BrowserViewTest : public ::testing::Test {
 protected:
+    // The browsers run with a session bus whose socket lies directly in the root folder, the case
+    // in which WebKit's bus helper sandbox would bind the machine's root; whether the marker file
+    // WebKit then leaves there exists is noted before any browser starts.
+    static void SetUpTestSuite() {
+        marker_existed_ = std::filesystem::exists(kRootMarker);
+        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/tvportal-browser-test-no-bus", 1);
+    }
+    static constexpr const char *kRootMarker = "/.flatpak-info";
+    static inline bool marker_existed_ = false;
+
     void SetUp() override {
         std::string why_not;
         if (!tv::test::gtk_test_display(why_not))
@@ -252,6 +262,22 @@ TEST_F(BrowserViewTest, WebProcessesRunInTheSandbox) {
             << "web process " << pid << " shares our pid namespace";
     }
     EXPECT_GT(web_processes, 0) << "no web process of this test was found";
+}
+
+// An empty /.flatpak-info in the machine's root makes every later WebKit program believe it runs
+// inside Flatpak and turn its sandbox off. Only a marker this test saw appear is removed.
+TEST_F(BrowserViewTest, LeavesNoSandboxMarkerInTheRootFolder) {
+    if (marker_existed_)
+        GTEST_SKIP() << kRootMarker << " existed before the test";
+    NavigationServer server;
+    browser_->load(server.url("/page"));
+    ASSERT_TRUE(pump_until([&] { return server.requested("/page"); }, std::chrono::seconds(10)));
+    std::error_code error;
+    const bool appeared = std::filesystem::exists(kRootMarker, error);
+    if (appeared && std::filesystem::is_regular_file(kRootMarker, error) &&
+        std::filesystem::file_size(kRootMarker, error) == 0)
+        std::filesystem::remove(kRootMarker, error);
+    EXPECT_FALSE(appeared) << "the browser created " << kRootMarker;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ui/gtk/browser_view.h"
 
 #include "ui/gtk/browser_address.h"
+#include "ui/gtk/sandbox_bus.h"
 
 #include <array>
 #include <webkit2/webkit2.h>
@@ -26,9 +27,11 @@ void cancel_download(WebKitWebContext *, WebKitDownload *download, gpointer) {
 // One ephemeral context for every browser of the process: cookies, caches and storage live
 // in memory only. Its web processes run in WebKit's sandbox (bubblewrap), turned on here before
 // the first view starts one: channel pages come over plain HTTP, so a renderer bug they reach
-// must not run with the user's rights.
+// must not run with the user's rights. A session bus whose folder the sandbox may not be given is
+// withheld first (gtk_init_toolkit does so already; this covers programs that start GTK otherwise).
 WebKitWebContext *portal_web_context() {
     static WebKitWebContext *context = [] {
+        withhold_unshareable_session_bus();
         WebKitWebContext *c = webkit_web_context_new_ephemeral();
         webkit_web_context_set_sandbox_enabled(c, TRUE);
         g_signal_connect(c, "download-started", G_CALLBACK(cancel_download), nullptr);

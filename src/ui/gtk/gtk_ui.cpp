@@ -9,8 +9,10 @@
 #include "ui/gtk/label_widget.h"
 #include "ui/gtk/popup_menu.h"
 #include "ui/gtk/portal_window.h"
+#include "ui/gtk/sandbox_bus.h"
 #include "ui/gtk/styles.h"
 
+#include <cstdio>
 #include <ctime>
 #include <gdkmm/display.h>
 #include <gdkmm/monitor.h>
@@ -54,6 +56,11 @@ Glib::RefPtr<Gtk::CssProvider> add_screen_sheet(const std::string &css, int prio
 } // namespace
 
 bool gtk_init_toolkit() {
+    // Before GTK starts threads that may read the environment.
+    if (const std::string withheld = gtk::withhold_unshareable_session_bus(); !withheld.empty())
+        std::fprintf(stderr,
+                     "tvportal: the session bus %s cannot be shared with the browser's sandbox; running without it\n",
+                     withheld.c_str());
     // X11 first: windows are placed at computed positions and shaped, which Wayland does not allow.
     gdk_set_allowed_backends("x11,*");
     if (!gtk_init_check(nullptr, nullptr))
