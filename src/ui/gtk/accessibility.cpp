@@ -112,10 +112,10 @@ void give_labels_their_accessible(LabelWidget &label) {
 
 // A label is known by its (drawn) caption; the definition's name stands in for an empty caption and
 // otherwise tells what the caption is (the clock's name is the time, its description "clock").
-void name_label(const Control &control) {
-    AtkObject *accessible = accessible_of(*control.label);
+void name_label(const Control &control, LabelWidget &label) {
+    AtkObject *accessible = accessible_of(label);
     // As much of the caption as is drawn: a hostile notice of megabytes is not copied again.
-    const std::string caption(laid_out_part(utf8_from_gbk(control.text)));
+    const std::string caption(laid_out_part(utf8_from_gbk(control.values->text)));
     const std::string fallback(control.def->accessible_name);
     set_name(accessible, caption.empty() ? fallback : caption);
     const std::string description = caption.empty() ? std::string() : fallback;
@@ -127,29 +127,33 @@ void name_label(const Control &control) {
 } // namespace
 
 void describe_control(const Control &control) {
-    const ControlDef &def = *control.def;
-    if (control.label != nullptr) {
-        give_labels_their_accessible(*control.label);
-        atk_object_set_role(accessible_of(*control.label), ATK_ROLE_LABEL);
-        name_label(control);
-    } else if (control.entry != nullptr) {
-        describe(*control.entry, ATK_ROLE_INVALID, def.accessible_name);
-    } else if (control.date_box != nullptr) {
-        describe(*control.date_box, ATK_ROLE_INVALID, def.accessible_name);
-        describe(control.date_box->field(), ATK_ROLE_INVALID, def.accessible_name);
-        describe(control.date_box->up_button(), ATK_ROLE_INVALID, "后一天");
-        describe(control.date_box->down_button(), ATK_ROLE_INVALID, "前一天");
-    } else if (control.picture != nullptr) {
-        describe(*control.picture, ATK_ROLE_IMAGE, def.accessible_name);
-    } else if (control.browser) {
-        describe(control.browser->widget(), ATK_ROLE_INVALID, def.accessible_name);
-    }
-    // Buttons are named by their caption already, and follow it when it changes.
+    const std::string_view name = control.def->accessible_name;
+    std::visit(Overloaded{
+                   [&](LabelWidget *label) {
+                       give_labels_their_accessible(*label);
+                       atk_object_set_role(accessible_of(*label), ATK_ROLE_LABEL);
+                       name_label(control, *label);
+                   },
+                   [&](Gtk::Entry *entry) { describe(*entry, ATK_ROLE_INVALID, name); },
+                   [&](DateBox *box) {
+                       describe(*box, ATK_ROLE_INVALID, name);
+                       describe(box->field(), ATK_ROLE_INVALID, name);
+                       describe(box->up_button(), ATK_ROLE_INVALID, "后一天");
+                       describe(box->down_button(), ATK_ROLE_INVALID, "前一天");
+                   },
+                   [&](PictureBox *picture) { describe(*picture, ATK_ROLE_IMAGE, name); },
+                   [&](const std::unique_ptr<BrowserView> &browser) {
+                       describe(browser->widget(), ATK_ROLE_INVALID, name);
+                   },
+                   // Buttons are named by their caption already, and follow it when it changes.
+                   [](const auto &) {},
+               },
+               control.widget);
 }
 
 void update_label_name(const Control &control) {
-    if (control.label != nullptr)
-        name_label(control);
+    if (LabelWidget *label = widget_as<LabelWidget>(control))
+        name_label(control, *label);
 }
 
 void expose_press_action(Gtk::Widget &label, std::function<void()> press) {

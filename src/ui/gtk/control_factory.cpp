@@ -61,7 +61,8 @@ LabelLook label_look(const ControlDef &def, const ControlResources &resources) {
 // The caption as the widget shows it: the definition's own text until a handler sets another.
 std::string shown_caption(const Control &control) {
     const std::string_view defined = control.def->caption;
-    return control.text == gbk_from_utf8(defined) ? std::string(defined) : utf8_from_gbk(control.text);
+    const Text &text = control.values->text;
+    return text == gbk_from_utf8(defined) ? std::string(defined) : utf8_from_gbk(text);
 }
 
 template <typename W> W *put_in_slot(Control &control, W *widget) {
@@ -70,23 +71,116 @@ template <typename W> W *put_in_slot(Control &control, W *widget) {
     return widget;
 }
 
+Gtk::EventBox *make_slot(bool visible) {
+    auto *slot = Gtk::manage(new Gtk::EventBox);
+    slot->set_visible_window(true);
+    slot->set_visible(visible);
+    return slot;
+}
+
+LabelWidget *build_label(Control &control, const ControlResources &resources) {
+    auto *label = put_in_slot(control, Gtk::manage(new LabelWidget(label_look(*control.def, resources))));
+    label->set_caption(shown_caption(control));
+    return label;
+}
+
+Gtk::Button *build_button(Control &control) {
+    auto *button = put_in_slot(control, Gtk::manage(new Gtk::Button(shown_caption(control))));
+    button->set_use_underline(false);
+    style_as_control(*button, 0);
+    fit_caption(*button, control.values->width);
+    return button;
+}
+
+Gtk::Entry *build_edit_box(Control &control) {
+    const ControlDef &def = *control.def;
+    auto *entry = put_in_slot(control, Gtk::manage(new Gtk::Entry));
+    entry->set_text(shown_caption(control));
+    entry->set_alignment(x_alignment(def.h_align));
+    entry->set_width_chars(1);
+    style_as_control(*entry, def.frame);
+    add_control_sheet(*entry, def);
+    return entry;
+}
+
+DateBox *build_date_box(Control &control) {
+    auto *box = put_in_slot(control, Gtk::manage(new DateBox(control.values->date)));
+    style_as_control(box->field(), control.def->frame);
+    add_control_sheet(box->field(), *control.def);
+    return box;
+}
+
+PictureBox *build_picture_box(Control &control, const ControlResources &resources) {
+    const ControlDef &def = *control.def;
+    const std::filesystem::path picture = def.picture.empty() ? std::filesystem::path() : resources.assets_dir / def.picture;
+    return put_in_slot(control, Gtk::manage(new PictureBox(picture, def.frame)));
+}
+
+std::unique_ptr<BrowserView> build_browser(Control &control) {
+    auto browser = std::make_unique<BrowserView>(control.def->browser_text_size, control.def->browser_silent);
+    put_in_slot(control, &browser->widget());
+    // An empty browser is a white page: it covers what lies beneath even before it has loaded
+    // anything, or where the page has not been drawn yet.
+    control.slot->signal_draw().connect(
+        [](const Cairo::RefPtr<Cairo::Context> &cr) {
+            cr->set_source_rgb(1, 1, 1);
+            cr->paint();
+            return false;
+        },
+        false);
+    if (!control.values->address.empty())
+        browser->load(utf8_from_gbk(control.values->address));
+    return browser;
+}
+
+// The widget of the control's kind, put in its slot.
+ControlWidget build_kind_widget(Control &control, const ControlResources &resources) {
+    switch (control.def->kind) {
+    case ControlKind::Label:
+    case ControlKind::TransparentLabel:
+        return build_label(control, resources);
+    case ControlKind::Button:
+        return build_button(control);
+    case ControlKind::EditBox:
+        return build_edit_box(control);
+    case ControlKind::DateBox:
+        return build_date_box(control);
+    case ControlKind::PictureBox:
+        return build_picture_box(control, resources);
+    case ControlKind::Browser:
+        return build_browser(control);
+    case ControlKind::Timer:
+    case ControlKind::BalloonTips:
+    case ControlKind::MenuStyler:
+        break;
+    }
+    return std::monostate{};
+}
+
+// What every control with a look gets: its accessible name, its tip, its pointer.
+void finish_slot(Control &control, const ControlResources &resources) {
+    describe_control(control);
+    if (!control.values->tip.empty())
+        control.slot->set_tooltip_text(control.values->tip);
+    if (auto cursor = resources.pointers.cursor(control.def->pointer)) {
+        control.slot->signal_realize().connect(
+            [slot = control.slot, cursor] { slot->get_window()->set_cursor(cursor); });
+    }
+}
+
 } // namespace
 
 bool drags_window(ControlKind kind) {
     return kind == ControlKind::Label || kind == ControlKind::PictureBox;
 }
 
-std::unique_ptr<Control> build_control(const ControlDef &def, const DateTime &now, std::function<void()> on_tick) {
+std::unique_ptr<Control> build_control(const ControlDef &def, ControlValues &values, std::function<void()> on_tick) {
     auto control = std::make_unique<Control>();
     control->def = &def;
-    control->text = gbk_from_utf8(def.caption);
-    control->visible = def.visible;
-    control->width = def.width;
-    control->height = def.height;
-    control->date = now;
+    control->values = &values;
     if (def.kind == ControlKind::Timer) {
         control->timer = std::make_unique<ControlTimer>(std::move(on_tick), def.timer_on_the_second);
-        control->timer->set_period(def.timer_period_ms);
+        control->timer->set_period(values.period);
     }
     return control;
 }
@@ -116,71 +210,11 @@ bool has_look(ControlKind kind) {
 }
 
 void build_widgets(Control &control, const ControlResources &resources) {
-    const ControlDef &def = *control.def;
-    if (!has_look(def.kind) || control.slot != nullptr)
+    if (!has_look(control.def->kind) || control.slot != nullptr)
         return;
-    control.slot = Gtk::manage(new Gtk::EventBox);
-    control.slot->set_visible_window(true);
-    control.slot->set_visible(control.visible);
-    const std::string caption = shown_caption(control);
-    switch (def.kind) {
-    case ControlKind::Label:
-    case ControlKind::TransparentLabel:
-        control.label = put_in_slot(control, Gtk::manage(new LabelWidget(label_look(def, resources))));
-        control.label->set_caption(caption);
-        break;
-    case ControlKind::Button:
-        control.button = put_in_slot(control, Gtk::manage(new Gtk::Button(caption)));
-        control.button->set_use_underline(false);
-        style_as_control(*control.button, 0);
-        fit_caption(*control.button, control.width);
-        break;
-    case ControlKind::EditBox:
-        control.entry = put_in_slot(control, Gtk::manage(new Gtk::Entry));
-        control.entry->set_text(caption);
-        control.entry->set_alignment(x_alignment(def.h_align));
-        control.entry->set_width_chars(1);
-        style_as_control(*control.entry, def.frame);
-        add_control_sheet(*control.entry, def);
-        break;
-    case ControlKind::DateBox:
-        control.date_box = put_in_slot(control, Gtk::manage(new DateBox(control.date)));
-        style_as_control(control.date_box->field(), def.frame);
-        add_control_sheet(control.date_box->field(), def);
-        break;
-    case ControlKind::PictureBox:
-        control.picture =
-            put_in_slot(control, Gtk::manage(new PictureBox(def.picture.empty() ? std::filesystem::path()
-                                                                                : resources.assets_dir / def.picture,
-                                                            def.frame)));
-        break;
-    case ControlKind::Browser:
-        control.browser = std::make_unique<BrowserView>(def.browser_text_size, def.browser_silent);
-        put_in_slot(control, &control.browser->widget());
-        // An empty browser is a white page: it covers what lies beneath even before it has
-        // loaded anything, or where the page has not been drawn yet.
-        control.slot->signal_draw().connect(
-            [](const Cairo::RefPtr<Cairo::Context> &cr) {
-                cr->set_source_rgb(1, 1, 1);
-                cr->paint();
-                return false;
-            },
-            false);
-        if (!control.address.empty())
-            control.browser->load(utf8_from_gbk(control.address));
-        break;
-    case ControlKind::Timer:
-    case ControlKind::BalloonTips:
-    case ControlKind::MenuStyler:
-        break;
-    }
-    describe_control(control);
-    if (!control.tip.empty())
-        control.slot->set_tooltip_text(control.tip);
-    if (auto cursor = resources.pointers.cursor(def.pointer)) {
-        control.slot->signal_realize().connect(
-            [slot = control.slot, cursor] { slot->get_window()->set_cursor(cursor); });
-    }
+    control.slot = make_slot(control.values->visible);
+    control.widget = build_kind_widget(control, resources);
+    finish_slot(control, resources);
 }
 
 } // namespace tv::ui::gtk

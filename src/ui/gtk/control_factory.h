@@ -15,9 +15,9 @@ struct ControlResources {
     Pango::FontDescription default_font;
 };
 
-// The control's property values from its definition; no widgets yet. Timers get on_tick as their
-// tick and start with the definition's period.
-std::unique_ptr<Control> build_control(const ControlDef &def, const DateTime &now, std::function<void()> on_tick);
+// The control for its values in the model; no widgets yet. Timers get on_tick as their tick and
+// start at the period in the values.
+std::unique_ptr<Control> build_control(const ControlDef &def, ControlValues &values, std::function<void()> on_tick);
 
 // Whether the kind has a look: widgets in a slot of the window's layer (all but timers, tips and
 // the menu styler).

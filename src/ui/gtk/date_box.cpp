@@ -53,15 +53,23 @@ DateBox::DateBox(const DateTime &initial) : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL
 }
 
 void DateBox::set_value_of_date(const DateTime &value) {
-    value_ = value;
+    take_value(value);
     show_value();
+}
+
+void DateBox::take_value(const DateTime &value) {
+    value_ = value;
+    if (on_value_changed_)
+        on_value_changed_(value_);
 }
 
 void DateBox::step_days(int days) {
     take_typed_text();
     const std::int64_t day =
         std::clamp(days_from_civil(value_.year, value_.month, value_.day) + days, kFirstDay, kLastDay);
-    civil_from_days(day, value_.year, value_.month, value_.day);
+    DateTime stepped = value_;
+    civil_from_days(day, stepped.year, stepped.month, stepped.day);
+    take_value(stepped);
     show_value();
 }
 
@@ -73,7 +81,7 @@ void DateBox::show_value() {
 
 void DateBox::follow_typed_text() {
     if (const auto typed = parse_long_date(field_.get_text().raw(), value_))
-        value_ = *typed;
+        take_value(*typed);
 }
 
 void DateBox::take_typed_text() {

@@ -10,6 +10,7 @@
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/entry.h>
+#include <functional>
 
 namespace tv::ui::gtk {
 
@@ -20,12 +21,15 @@ public:
     void set_value_of_date(const DateTime &value);
     // Moves the date by whole days, within 1 January 100 .. 31 December 9999.
     void step_days(int days);
+    // Called with the value whenever it is set, stepped or typed.
+    void on_value_changed(std::function<void(const DateTime &)> callback) { on_value_changed_ = std::move(callback); }
 
     Gtk::Entry &field() { return field_; }
     Gtk::Button &up_button() { return up_; }
     Gtk::Button &down_button() { return down_; }
 
 private:
+    void take_value(const DateTime &value);
     void show_value();
     // Takes the field's text as the value when it is a valid date.
     void follow_typed_text();
@@ -36,6 +40,7 @@ private:
     Gtk::Box arrows_{Gtk::ORIENTATION_VERTICAL};
     Gtk::Button up_, down_;
     DateTime value_;
+    std::function<void(const DateTime &)> on_value_changed_;
 };
 
 } // namespace tv::ui::gtk

@@ -70,7 +70,7 @@ bool gtk_init_toolkit() {
 }
 
 GtkUi::GtkUi(std::span<const WindowDef *const> catalogue, std::filesystem::path assets_dir)
-    : router_(catalogue), catalogue_(catalogue), assets_dir_(std::move(assets_dir)),
+    : ModelledUi(catalogue), router_(catalogue), catalogue_(catalogue), assets_dir_(std::move(assets_dir)),
       pointers_(assets_dir_ / "pointers") {
     if (!Gdk::Screen::get_default())
         throw std::runtime_error("no display: call gtk_init_toolkit() first, with DISPLAY set");
@@ -121,37 +121,36 @@ void GtkUi::install_menu_styles() {
 }
 
 gtk::PortalWindow *GtkUi::open_window(std::string_view window) const {
-    router_.window(window); // unknown ids fail loudly
+    model().window_def(window); // unknown ids fail loudly
     const auto it = windows_.find(window);
     return it == windows_.end() ? nullptr : it->second.get();
 }
 
 gtk::Control *GtkUi::open_control(std::string_view window, std::string_view control) const {
-    router_.control(window, control); // unknown names fail loudly, open or not
+    model().control_def(window, control); // unknown names fail loudly, open or not
     gtk::PortalWindow *w = open_window(window);
     return w == nullptr ? nullptr : &w->control(control);
 }
 
 void GtkUi::load_window(std::string_view window) {
-    const WindowDef &def = router_.window(window);
     if (gtk::PortalWindow *open = open_window(window)) {
-        open->bring_back();
+        if (model().restore(window))
+            open->render({}, Property::WindowState);
+        else
+            open->activate();
         return;
     }
-    const gtk::WindowResources resources{assets_dir_, pointers_, gtk::default_gui_font(), local_now(), screen_size()};
-    auto created = std::make_unique<gtk::PortalWindow>(def, router_, resources);
+    OpenWindow &record = model().open(window, screen_size(), local_now());
+    const gtk::WindowResources resources{assets_dir_, pointers_, gtk::default_gui_font()};
+    auto created = std::make_unique<gtk::PortalWindow>(record, router_, resources);
     gtk::PortalWindow *raw = created.get();
     windows_.emplace(std::string(window), std::move(created));
     router_.fire(window, {}, EventKind::Created);
     // The window appears once its created handler is done, unless the handler hid or closed it.
-    if (open_window(window) == raw && raw->shown() && !raw->get_visible())
+    if (open_window(window) == raw && window_visible(window) && !raw->get_visible())
         raw->show();
     if (running_)
         build_unseen_when_idle();
-}
-
-bool GtkUi::is_open(std::string_view window) const {
-    return open_window(window) != nullptr;
 }
 
 void GtkUi::request_destroy(std::string_view window) {
@@ -166,6 +165,7 @@ void GtkUi::destroy_now(std::string_view window) {
     std::unique_ptr<gtk::PortalWindow> gone = std::move(it->second);
     windows_.erase(it);
     gone->retire();
+    model().close(window);
     // The widgets may be in the middle of the event that closed them: delete them afterwards.
     retired_.push_back(std::move(gone));
     if (!retire_idle_.connected())
@@ -173,7 +173,7 @@ void GtkUi::destroy_now(std::string_view window) {
             retired_.clear();
             return false;
         });
-    router_.window_gone(!windows_.empty());
+    router_.window_gone(model().any_open());
 }
 
 // Once the loop runs, start-up is over: the windows build the controls they have not shown yet,
@@ -218,146 +218,9 @@ void GtkUi::wait_for(const std::function<void()> &work) {
         });
 }
 
-bool GtkUi::window_visible(std::string_view window) const {
-    const gtk::PortalWindow *w = open_window(window);
-    return w != nullptr && w->shown();
-}
-
-void GtkUi::set_window_visible(std::string_view window, bool visible) {
+void GtkUi::render(std::string_view window, std::string_view control, Property changed) {
     if (gtk::PortalWindow *w = open_window(window))
-        w->set_shown(visible);
-}
-
-int GtkUi::window_state(std::string_view window) const {
-    const gtk::PortalWindow *w = open_window(window);
-    return w == nullptr ? kNormal : w->state();
-}
-
-void GtkUi::set_window_state(std::string_view window, int state) {
-    if (gtk::PortalWindow *w = open_window(window))
-        w->set_state(state, screen_size());
-}
-
-bool GtkUi::always_on_top(std::string_view window) const {
-    const gtk::PortalWindow *w = open_window(window);
-    return w != nullptr && w->on_top();
-}
-
-void GtkUi::set_always_on_top(std::string_view window, bool on_top) {
-    if (gtk::PortalWindow *w = open_window(window))
-        w->set_on_top(on_top);
-}
-
-Rect GtkUi::window_rect(std::string_view window) const {
-    const gtk::PortalWindow *w = open_window(window);
-    return w == nullptr ? Rect{} : w->rect();
-}
-
-void GtkUi::move_window(std::string_view window, const Rect &rect) {
-    if (gtk::PortalWindow *w = open_window(window))
-        w->place(rect);
-}
-
-Text GtkUi::text(std::string_view window, std::string_view control) const {
-    const gtk::Control *c = open_control(window, control);
-    if (c == nullptr)
-        return {};
-    if (c->entry != nullptr)
-        return gbk_from_utf8(c->entry->get_text().raw());
-    return c->text;
-}
-
-void GtkUi::set_text(std::string_view window, std::string_view control, std::string_view gbk_text) {
-    gtk::Control *c = open_control(window, control);
-    if (c == nullptr)
-        return;
-    c->text.assign(gbk_text);
-    const std::string utf8 = utf8_from_gbk(gbk_text);
-    if (c->label != nullptr) {
-        c->label->set_caption(utf8);
-        gtk::update_label_name(*c);
-    } else if (c->button != nullptr) {
-        c->button->set_label(utf8);
-        gtk::fit_caption(*c->button, c->width);
-    } else if (c->entry != nullptr)
-        c->entry->set_text(utf8);
-}
-
-bool GtkUi::visible(std::string_view window, std::string_view control) const {
-    const gtk::Control *c = open_control(window, control);
-    return c != nullptr && c->visible;
-}
-
-void GtkUi::set_visible(std::string_view window, std::string_view control, bool visible) {
-    if (gtk::Control *c = open_control(window, control))
-        open_window(window)->set_control_visible(*c, visible);
-}
-
-int GtkUi::width(std::string_view window, std::string_view control) const {
-    const gtk::Control *c = open_control(window, control);
-    return c == nullptr ? 0 : c->width;
-}
-
-void GtkUi::set_width(std::string_view window, std::string_view control, int width) {
-    if (gtk::Control *c = open_control(window, control))
-        open_window(window)->set_control_size(*c, width, c->height);
-}
-
-int GtkUi::height(std::string_view window, std::string_view control) const {
-    const gtk::Control *c = open_control(window, control);
-    return c == nullptr ? 0 : c->height;
-}
-
-void GtkUi::set_height(std::string_view window, std::string_view control, int height) {
-    if (gtk::Control *c = open_control(window, control))
-        open_window(window)->set_control_size(*c, c->width, height);
-}
-
-int GtkUi::timer_period(std::string_view window, std::string_view control) const {
-    const gtk::Control *c = open_control(window, control);
-    if (c == nullptr)
-        return 0;
-    return c->timer ? c->timer->period() : c->period;
-}
-
-void GtkUi::set_timer_period(std::string_view window, std::string_view control, int period_ms) {
-    gtk::Control *c = open_control(window, control);
-    if (c == nullptr)
-        return;
-    if (c->timer)
-        c->timer->set_period(period_ms);
-    else
-        c->period = std::max(period_ms, 0);
-}
-
-DateTime GtkUi::date_value(std::string_view window, std::string_view control) const {
-    const gtk::Control *c = open_control(window, control);
-    if (c == nullptr)
-        return DateTime{};
-    return c->date_box != nullptr ? c->date_box->value() : c->date;
-}
-
-void GtkUi::set_date_value(std::string_view window, std::string_view control, const DateTime &value) {
-    gtk::Control *c = open_control(window, control);
-    if (c == nullptr)
-        return;
-    c->date = value;
-    if (c->date_box != nullptr)
-        c->date_box->set_value_of_date(value);
-}
-
-Text GtkUi::address(std::string_view window, std::string_view control) const {
-    const gtk::Control *c = open_control(window, control);
-    return c == nullptr ? Text() : c->address;
-}
-
-void GtkUi::set_address(std::string_view window, std::string_view control, std::string_view gbk_address) {
-    gtk::Control *c = open_control(window, control);
-    if (c == nullptr)
-        return;
-    c->address.assign(gbk_address);
-    if (c->browser)
-        c->browser->load(utf8_from_gbk(gbk_address));
+        w->render(control, changed);
 }
 
 void GtkUi::popup_menu(std::string_view window, std::string_view head, Point at) {
@@ -414,14 +277,6 @@ void GtkUi::set_control_look(int scheme) {
         look_styles_ = add_screen_sheet(css, kLookPriority);
 }
 
-void GtkUi::add_balloon_tip(std::string_view window, std::string_view tips, std::string_view control,
-                            std::string_view gbk_text) {
-    router_.control(window, tips);
-    gtk::Control *c = open_control(window, control);
-    if (c != nullptr)
-        open_window(window)->set_tip(*c, utf8_from_gbk(gbk_text));
-}
-
 std::string GtkUi::control_at(std::string_view window, int x, int y) const {
     const gtk::PortalWindow *w = open_window(window);
     return w == nullptr ? std::string() : w->control_at(x, y);
@@ -436,22 +291,13 @@ Gtk::Widget *GtkUi::widget(std::string_view window, std::string_view control) co
     if (c == nullptr)
         return nullptr;
     open_window(window)->build_now(*c);
-    if (c->button != nullptr)
-        return c->button;
-    if (c->entry != nullptr)
-        return c->entry;
-    if (c->date_box != nullptr)
-        return c->date_box;
-    if (c->label != nullptr)
-        return c->label;
-    if (c->browser)
-        return &c->browser->widget();
-    return c->slot;
+    return gtk::main_widget(*c);
 }
 
 std::string GtkUi::browser_uri(std::string_view window, std::string_view control) const {
     const gtk::Control *c = open_control(window, control);
-    return c != nullptr && c->browser ? c->browser->uri() : std::string();
+    const gtk::BrowserView *browser = c == nullptr ? nullptr : gtk::browser_of(*c);
+    return browser == nullptr ? std::string() : browser->uri();
 }
 
 } // namespace tv::ui

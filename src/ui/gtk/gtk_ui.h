@@ -2,7 +2,7 @@
 // The toolkit seam on GTK 3 (gtkmm) and WebKitGTK: real windows for the window definitions.
 #include "ui/event_router.h"
 #include "ui/gtk/pointers.h"
-#include "ui/ui.h"
+#include "ui/model/modelled_ui.h"
 
 #include <filesystem>
 #include <glibmm/refptr.h>
@@ -31,7 +31,7 @@ class PortalWindow;
 struct Control;
 } // namespace gtk
 
-class GtkUi : public Ui {
+class GtkUi : public ModelledUi {
 public:
     // assets_dir holds the pictures, icons, pointers and fonts/60-tvportal-aliases.conf.
     // Throws std::runtime_error when GTK has no display.
@@ -40,43 +40,18 @@ public:
     GtkUi(const GtkUi &) = delete;
     GtkUi &operator=(const GtkUi &) = delete;
 
-    // Ui
+    // Ui (the properties are the model's, shown by render(): see ModelledUi)
     void set_context(Context &context) override { router_.set_context(context); }
     void set_exit_routine(std::function<void()> routine) override { router_.set_exit_routine(std::move(routine)); }
     void load_window(std::string_view window) override;
-    bool is_open(std::string_view window) const override;
     void request_destroy(std::string_view window) override;
     void run() override;
     void pump_messages() override;
     void wait_for(const std::function<void()> &work) override;
-    bool window_visible(std::string_view window) const override;
-    void set_window_visible(std::string_view window, bool visible) override;
-    int window_state(std::string_view window) const override;
-    void set_window_state(std::string_view window, int state) override;
-    bool always_on_top(std::string_view window) const override;
-    void set_always_on_top(std::string_view window, bool on_top) override;
-    Rect window_rect(std::string_view window) const override;
-    void move_window(std::string_view window, const Rect &rect) override;
-    Text text(std::string_view window, std::string_view control) const override;
-    void set_text(std::string_view window, std::string_view control, std::string_view gbk_text) override;
-    bool visible(std::string_view window, std::string_view control) const override;
-    void set_visible(std::string_view window, std::string_view control, bool visible) override;
-    int width(std::string_view window, std::string_view control) const override;
-    void set_width(std::string_view window, std::string_view control, int width) override;
-    int height(std::string_view window, std::string_view control) const override;
-    void set_height(std::string_view window, std::string_view control, int height) override;
-    int timer_period(std::string_view window, std::string_view control) const override;
-    void set_timer_period(std::string_view window, std::string_view control, int period_ms) override;
-    DateTime date_value(std::string_view window, std::string_view control) const override;
-    void set_date_value(std::string_view window, std::string_view control, const DateTime &value) override;
-    Text address(std::string_view window, std::string_view control) const override;
-    void set_address(std::string_view window, std::string_view control, std::string_view gbk_address) override;
     void popup_menu(std::string_view window, std::string_view head, Point at) override;
     Point mouse_position() const override;
     Size screen_size() const override;
     void set_control_look(int scheme) override;
-    void add_balloon_tip(std::string_view window, std::string_view tips, std::string_view control,
-                         std::string_view gbk_text) override;
 
     // --- inspection, for tests and visual checks ---
     bool program_ended() const { return router_.program_ended(); }
@@ -94,6 +69,7 @@ public:
     Gtk::Menu *open_popup() const { return open_popup_; }
 
 private:
+    void render(std::string_view window, std::string_view control, Property changed) override;
     gtk::PortalWindow *open_window(std::string_view window) const;
     gtk::Control *open_control(std::string_view window, std::string_view control) const;
     void destroy_now(std::string_view window);

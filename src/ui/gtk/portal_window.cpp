@@ -1,9 +1,11 @@
 #include "ui/gtk/portal_window.h"
 
+#include "core/gbk_convert.h"
 #include "ui/gtk/accessibility.h"
 #include "ui/gtk/date_box.h"
 #include "ui/gtk/jpeg_picture.h"
 #include "ui/gtk/label_widget.h"
+#include "ui/gtk/picture_box.h"
 #include "ui/gtk/window_shape.h"
 
 #include <algorithm>
@@ -48,26 +50,35 @@ bool is_left_press(const GdkEventButton *event) {
     return event->type == GDK_BUTTON_PRESS && event->button == 1;
 }
 
-Rect centred(Size screen, int width, int height) {
-    return Rect{(screen.width - width) / 2, (screen.height - height) / 2, width, height};
+// The window state after the window system reports a change; changes of other flags (the focus,
+// keep-above) leave it as it was.
+int state_after(const GdkEventWindowState &event, int state) {
+    const auto now = event.new_window_state;
+    if (now & GDK_WINDOW_STATE_ICONIFIED)
+        return kMinimised;
+    if (now & GDK_WINDOW_STATE_MAXIMIZED)
+        return kMaximised;
+    if (event.changed_mask & (GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_MAXIMIZED))
+        return kNormal;
+    return state;
 }
 
 } // namespace
 
-PortalWindow::PortalWindow(const WindowDef &def, EventRouter &router, const WindowResources &resources)
-    : def_(def), router_(router),
-      layer_(Gtk::manage(new ControlLayer)), control_resources_{resources.assets_dir, resources.pointers,
-                                                                resources.default_font},
-      on_top_(def.always_on_top), rect_(centred(resources.screen, def.width, def.height)) {
+PortalWindow::PortalWindow(OpenWindow &record, EventRouter &router, const WindowResources &resources)
+    : def_(*record.def), record_(record), router_(router), layer_(Gtk::manage(new ControlLayer)),
+      control_resources_{resources.assets_dir, resources.pointers, resources.default_font},
+      placed_(record.values.rect) {
+    const WindowDef &def = def_;
     set_title(std::string(def.caption));
     set_decorated(false);
     set_resizable(false);
     set_app_paintable(true); // on_draw paints the background itself
     set_size_request(def.width, def.height);
     set_default_size(def.width, def.height);
-    move(rect_.left, rect_.top);
+    move(placed_.left, placed_.top);
     set_skip_taskbar_hint(!def.in_taskbar);
-    set_keep_above(def.always_on_top);
+    set_keep_above(record.values.on_top);
     add_events(Gdk::BUTTON_PRESS_MASK | Gdk::KEY_PRESS_MASK | Gdk::STRUCTURE_MASK);
     load_icons(resources.assets_dir / "icons");
     if (!def.background_picture.empty())
@@ -78,7 +89,7 @@ PortalWindow::PortalWindow(const WindowDef &def, EventRouter &router, const Wind
         input_shape_combine_region(region);
     }
 
-    build_controls(resources);
+    build_controls();
     layer_->show();
     add(*layer_);
     focus_first_control();
@@ -113,10 +124,10 @@ void PortalWindow::load_icons(const std::filesystem::path &icons_dir) {
         set_icon_list(icons);
 }
 
-void PortalWindow::build_controls(const WindowResources &resources) {
+void PortalWindow::build_controls() {
     for (const ControlDef &def : def_.controls) {
         const std::string window_id(def_.id), name(def.name);
-        auto control = build_control(def, resources.now, [this, window_id, name] {
+        auto control = build_control(def, record_.controls.find(def.name)->second, [this, window_id, name] {
             if (!retired_)
                 router_.fire(window_id, name, EventKind::Periodic);
         });
@@ -146,13 +157,16 @@ void PortalWindow::build_seen_controls() {
 
 bool PortalWindow::seen(std::size_t level) const {
     const Control &c = *bottom_to_top_[level];
-    if (!c.visible)
+    const ControlValues &shown = *c.values;
+    if (!shown.visible)
         return false;
     const int left = c.def->left, top = c.def->top;
     for (std::size_t above = level + 1; above < bottom_to_top_.size(); ++above) {
         const Control &cover = *bottom_to_top_[above];
-        if (cover.browser && cover.visible && cover.def->left <= left && cover.def->top <= top &&
-            cover.def->left + cover.width >= left + c.width && cover.def->top + cover.height >= top + c.height)
+        const ControlValues &covering = *cover.values;
+        if (browser_of(cover) != nullptr && covering.visible && cover.def->left <= left && cover.def->top <= top &&
+            cover.def->left + covering.width >= left + shown.width &&
+            cover.def->top + covering.height >= top + shown.height)
             return false;
     }
     return true;
@@ -161,8 +175,10 @@ bool PortalWindow::seen(std::size_t level) const {
 void PortalWindow::build_look(std::size_t level) {
     Control &c = *bottom_to_top_[level];
     build_widgets(c, control_resources_);
-    layer_->place(*c.slot, Rect{c.def->left, c.def->top, c.width, c.height}, static_cast<int>(level));
+    layer_->place(*c.slot, Rect{c.def->left, c.def->top, c.values->width, c.values->height},
+                  static_cast<int>(level));
     connect_events(c);
+    connect_feedback(c);
 }
 
 void PortalWindow::build_now(Control &control) {
@@ -182,7 +198,7 @@ void PortalWindow::build_unseen_controls() {
 void PortalWindow::build_focus_chain() {
     for (std::size_t level = 0; level < bottom_to_top_.size(); ++level) {
         const Control &c = *bottom_to_top_[level];
-        if (c.slot == nullptr && c.visible && takes_focus(c.def->kind))
+        if (c.slot == nullptr && c.values->visible && takes_focus(c.def->kind))
             build_look(level);
     }
 }
@@ -192,14 +208,11 @@ void PortalWindow::build_focus_chain() {
 void PortalWindow::focus_first_control() {
     for (const ControlDef &def : def_.controls) {
         Control &c = *controls_.find(def.name)->second;
-        if (!c.visible || !takes_focus(def.kind))
+        if (!c.values->visible || !takes_focus(def.kind))
             continue;
         build_now(c);
-        Gtk::Widget *target = c.button != nullptr     ? static_cast<Gtk::Widget *>(c.button)
-                              : c.entry != nullptr    ? c.entry
-                              : c.date_box != nullptr ? &c.date_box->field()
-                                                      : &c.browser->widget();
-        set_focus(*target);
+        if (Gtk::Widget *target = focus_widget(c))
+            set_focus(*target);
         return;
     }
 }
@@ -208,35 +221,47 @@ void PortalWindow::connect_events(Control &control) {
     const std::string window_id(def_.id), name(control.def->name);
     const auto fire = [this, window_id, name](EventKind kind) { router_.fire(window_id, name, kind); };
     const auto press = [this, &control](GdkEventButton *event) { return fire_press(event, control); };
-    switch (control.def->kind) {
-    case ControlKind::Button:
-        control.button->signal_clicked().connect([fire] { fire(EventKind::Clicked); });
-        control.button->signal_button_press_event().connect(press, false);
-        break;
-    case ControlKind::EditBox:
-        control.entry->signal_focus_in_event().connect([fire](GdkEventFocus *) {
-            fire(EventKind::GotFocus);
-            return false;
+    const auto slot_press = [this, &control](GdkEventButton *event) { return on_slot_press(event, control); };
+    std::visit(Overloaded{
+                   [&](Gtk::Button *button) {
+                       button->signal_clicked().connect([fire] { fire(EventKind::Clicked); });
+                       button->signal_button_press_event().connect(press, false);
+                   },
+                   [&](Gtk::Entry *entry) {
+                       entry->signal_focus_in_event().connect([fire](GdkEventFocus *) {
+                           fire(EventKind::GotFocus);
+                           return false;
+                       });
+                       entry->signal_button_press_event().connect(press, false);
+                   },
+                   [&](DateBox *box) { box->field().signal_button_press_event().connect(press, false); },
+                   [&](LabelWidget *label) {
+                       control.slot->signal_button_press_event().connect(slot_press, false);
+                       if (label_takes_press(def_, *control.def))
+                           expose_press_action(*label, [this, fire] {
+                               if (!retired_)
+                                   fire(EventKind::LeftButtonDown);
+                           });
+                   },
+                   [&](PictureBox *) { control.slot->signal_button_press_event().connect(slot_press, false); },
+                   [](const auto &) {},
+               },
+               control.widget);
+}
+
+// What the user changes in a control goes into the model: the text typed in an edit box, the
+// date typed or stepped in the date box.
+void PortalWindow::connect_feedback(Control &control) {
+    if (Gtk::Entry *entry = widget_as<Gtk::Entry>(control))
+        entry->signal_changed().connect([this, entry, values = control.values] {
+            if (!retired_)
+                values->text = gbk_from_utf8(entry->get_text().raw());
         });
-        control.entry->signal_button_press_event().connect(press, false);
-        break;
-    case ControlKind::DateBox:
-        control.date_box->field().signal_button_press_event().connect(press, false);
-        break;
-    case ControlKind::Label:
-    case ControlKind::TransparentLabel:
-    case ControlKind::PictureBox:
-        control.slot->signal_button_press_event().connect(
-            [this, &control](GdkEventButton *event) { return on_slot_press(event, control); }, false);
-        if (control.label != nullptr && label_takes_press(def_, *control.def))
-            expose_press_action(*control.label, [this, fire] {
-                if (!retired_)
-                    fire(EventKind::LeftButtonDown);
-            });
-        break;
-    default:
-        break;
-    }
+    else if (DateBox *box = widget_as<DateBox>(control))
+        box->on_value_changed([this, values = control.values](const DateTime &value) {
+            if (!retired_)
+                values->date = value;
+        });
 }
 
 // Presses on buttons, edit boxes and the date box raise the event and then go on to the widget.
@@ -286,8 +311,8 @@ bool PortalWindow::on_key_press_event(GdkEventKey *event) {
 bool PortalWindow::focus_is_empty_browser() {
     const Gtk::Widget *focus = get_focus();
     for (const auto &[name, c] : controls_)
-        if (c->browser && focus == &c->browser->widget())
-            return c->browser->uri().empty();
+        if (BrowserView *browser = browser_of(*c); browser != nullptr && focus == &browser->widget())
+            return browser->uri().empty();
     return false;
 }
 
@@ -303,23 +328,21 @@ void PortalWindow::ask_to_close() {
     router_.flush_destructions();
 }
 
+// The window manager minimised, maximised or restored the window (at the user's request or ours).
 bool PortalWindow::on_window_state_event(GdkEventWindowState *event) {
-    const auto now = event->new_window_state;
-    if (now & GDK_WINDOW_STATE_ICONIFIED)
-        state_ = kMinimised;
-    else if (now & GDK_WINDOW_STATE_MAXIMIZED)
-        state_ = kMaximised;
-    else if (event->changed_mask & (GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_MAXIMIZED))
-        state_ = kNormal;
+    if (!retired_)
+        record_.values.state = state_after(*event, record_.values.state);
     return Gtk::Window::on_window_state_event(event);
 }
 
 bool PortalWindow::on_configure_event(GdkEventConfigure *event) {
     // The user dragged the window, or the window manager placed it.
-    int x = 0, y = 0;
-    get_position(x, y);
-    rect_.left = x;
-    rect_.top = y;
+    if (!retired_) {
+        int x = 0, y = 0;
+        get_position(x, y);
+        record_.values.rect.left = placed_.left = x;
+        record_.values.rect.top = placed_.top = y;
+    }
     return Gtk::Window::on_configure_event(event);
 }
 
@@ -375,52 +398,48 @@ const Control &PortalWindow::control(std::string_view name) const {
     return *it->second;
 }
 
-void PortalWindow::set_shown(bool shown) {
-    shown_ = shown;
+void PortalWindow::render(std::string_view control, Property changed) {
     if (retired_)
         return;
-    if (shown)
-        show();
+    if (control.empty())
+        render_window(changed);
     else
-        hide();
+        render_control(this->control(control), changed);
 }
 
-void PortalWindow::set_state(int state, Size screen) {
-    switch (state) {
-    case kMinimised:
-        if (!shown_)
-            return;
-        state_ = kMinimised;
-        iconify();
+void PortalWindow::render_window(Property changed) {
+    const WindowValues &values = record_.values;
+    switch (changed) {
+    case Property::WindowVisible:
+        if (values.visible)
+            show();
+        else
+            hide();
         break;
-    case kNormal:
-        state_ = kNormal;
-        deiconify();
-        unmaximize();
+    case Property::WindowState:
+        if (values.state == kMinimised) {
+            iconify();
+        } else if (values.state == kMaximised) {
+            maximize();
+        } else {
+            deiconify();
+            unmaximize();
+        }
         break;
-    case kMaximised:
-        if (!def_.maximize_allowed)
-            return;
-        state_ = kMaximised;
-        maximize();
+    case Property::WindowRect:
+        place(values.rect);
         break;
-    case kCentred:
-        state_ = kNormal;
-        place(centred(screen, rect_.width, rect_.height));
+    case Property::OnTop:
+        set_keep_above(values.on_top);
         break;
     default:
         break;
     }
 }
 
-void PortalWindow::set_on_top(bool on_top) {
-    on_top_ = on_top;
-    set_keep_above(on_top);
-}
-
 void PortalWindow::place(const Rect &rect) {
-    const bool resized = rect.width != rect_.width || rect.height != rect_.height;
-    rect_ = rect;
+    const bool resized = rect.width != placed_.width || rect.height != placed_.height;
+    placed_ = rect;
     move(rect.left, rect.top);
     if (!resized)
         return;
@@ -433,36 +452,61 @@ void PortalWindow::place(const Rect &rect) {
     }
 }
 
-void PortalWindow::bring_back() {
-    if (state_ == kMinimised) {
-        state_ = kNormal;
-        deiconify();
-    } else {
-        present();
+// Controls not built yet take their values when they are built.
+void PortalWindow::render_control(Control &control, Property changed) {
+    const ControlValues &values = *control.values;
+    switch (changed) {
+    case Property::Text:
+        render_text(control);
+        break;
+    case Property::Visible:
+        if (control.slot != nullptr)
+            control.slot->set_visible(values.visible);
+        build_seen_controls();
+        break;
+    case Property::Size:
+        if (control.slot != nullptr)
+            layer_->set_rect(*control.slot, Rect{control.def->left, control.def->top, values.width, values.height});
+        if (Gtk::Button *button = widget_as<Gtk::Button>(control))
+            fit_caption(*button, values.width);
+        build_seen_controls();
+        break;
+    case Property::TimerPeriod:
+        if (control.timer)
+            control.timer->set_period(values.period);
+        break;
+    case Property::Date:
+        if (DateBox *box = widget_as<DateBox>(control))
+            box->set_value_of_date(values.date);
+        break;
+    case Property::Address:
+        if (BrowserView *browser = browser_of(control))
+            browser->load(utf8_from_gbk(values.address));
+        break;
+    case Property::Tip:
+        if (control.slot != nullptr)
+            control.slot->set_tooltip_text(values.tip);
+        break;
+    default:
+        break;
     }
 }
 
-void PortalWindow::set_control_visible(Control &control, bool visible) {
-    control.visible = visible;
-    if (control.slot != nullptr)
-        control.slot->set_visible(visible);
-    build_seen_controls();
-}
-
-void PortalWindow::set_control_size(Control &control, int width, int height) {
-    control.width = width;
-    control.height = height;
-    if (control.slot != nullptr)
-        layer_->set_rect(*control.slot, Rect{control.def->left, control.def->top, width, height});
-    if (control.button != nullptr)
-        fit_caption(*control.button, width);
-    build_seen_controls();
-}
-
-void PortalWindow::set_tip(Control &control, const std::string &utf8_text) {
-    control.tip = utf8_text;
-    if (control.slot != nullptr)
-        control.slot->set_tooltip_text(utf8_text);
+void PortalWindow::render_text(Control &control) {
+    const std::string utf8 = utf8_from_gbk(control.values->text);
+    std::visit(Overloaded{
+                   [&](LabelWidget *label) {
+                       label->set_caption(utf8);
+                       update_label_name(control);
+                   },
+                   [&](Gtk::Button *button) {
+                       button->set_label(utf8);
+                       fit_caption(*button, control.values->width);
+                   },
+                   [&](Gtk::Entry *entry) { entry->set_text(utf8); },
+                   [](const auto &) {},
+               },
+               control.widget);
 }
 
 void PortalWindow::retire() {

@@ -7,7 +7,7 @@
 #include "ui/gtk/control_factory.h"
 #include "ui/gtk/control_layer.h"
 #include "ui/gtk/pointers.h"
-#include "ui/ui.h"
+#include "ui/model/ui_model.h"
 
 #include <cairomm/surface.h>
 #include <filesystem>
@@ -24,13 +24,14 @@ struct WindowResources {
     std::filesystem::path assets_dir;
     PointerCache &pointers;
     Pango::FontDescription default_font;
-    DateTime now;
-    Size screen;
 };
 
+// Shows one open window of the model: its values are read from the model's record, and what the
+// user or the window manager changes on screen (typed text, a stepped date, a move, minimising)
+// is written back into it until the window is retired.
 class PortalWindow : public Gtk::Window {
 public:
-    PortalWindow(const WindowDef &def, EventRouter &router, const WindowResources &resources);
+    PortalWindow(OpenWindow &record, EventRouter &router, const WindowResources &resources);
     ~PortalWindow() override;
     PortalWindow(const PortalWindow &) = delete;
     PortalWindow &operator=(const PortalWindow &) = delete;
@@ -39,29 +40,16 @@ public:
     Control &control(std::string_view name);
     const Control &control(std::string_view name) const;
 
-    // The window's visibility as handlers set it; the window appears on screen once its created
-    // handler has run (or at once when the handler asks for it).
-    bool shown() const { return shown_; }
-    void set_shown(bool shown);
-    int state() const { return state_; }
-    void set_state(int state, Size screen);
-    bool on_top() const { return on_top_; }
-    void set_on_top(bool on_top);
-    Rect rect() const { return rect_; }
-    // Moves and sizes the window; a rounded window gets the shape of its new size.
-    void place(const Rect &rect);
-    // A second load of the open window: restored if minimised, else brought to the front.
-    void bring_back();
+    // Shows a change of the window's own values (control empty) or of a control's.
+    void render(std::string_view control, Property changed);
+    // A second load of the open window that did not restore it: it comes to the front.
+    void activate() { present(); }
 
     // Builds the widgets of a control not seen yet, for whoever needs them now (the first focus,
     // inspection in tests); controls without a look are left alone.
     void build_now(Control &control);
     // Builds every control not built yet, seen or not.
     void build_unseen_controls();
-
-    void set_control_visible(Control &control, bool visible);
-    void set_control_size(Control &control, int width, int height);
-    void set_tip(Control &control, const std::string &utf8_text);
 
     // The window is being destroyed: its timers stop and it leaves the screen at once.
     void retire();
@@ -71,7 +59,11 @@ public:
     std::string control_at(int x, int y) const;
 
 private:
-    void build_controls(const WindowResources &resources);
+    void build_controls();
+    void render_window(Property changed);
+    void render_control(Control &control, Property changed);
+    void render_text(Control &control);
+    void place(const Rect &rect);
     // Builds the widgets of every control that has come into sight since the last call.
     void build_seen_controls();
     // Whether a control can be seen: shown, and not beneath a shown browser that covers it whole.
@@ -80,6 +72,7 @@ private:
     void build_focus_chain();
     void focus_first_control();
     void connect_events(Control &control);
+    void connect_feedback(Control &control);
     void restack();
     void apply_window_functions();
     void ask_to_close();
@@ -96,6 +89,7 @@ private:
     bool on_configure_event(GdkEventConfigure *event) override;
 
     const WindowDef &def_;
+    OpenWindow &record_; // the model's; not touched once retired
     EventRouter &router_;
     ControlLayer *layer_; // belongs to the window, which destroys it with the controls
     ControlResources control_resources_;
@@ -104,10 +98,7 @@ private:
     // those seen have widgets: the others get them when they first come into sight.
     std::vector<Control *> bottom_to_top_;
     Cairo::RefPtr<Cairo::ImageSurface> background_;
-    bool shown_ = true;
-    int state_ = kNormal;
-    bool on_top_ = false;
-    Rect rect_;
+    Rect placed_; // the rectangle last given to the window system
     bool retired_ = false;
 };
 

@@ -9,72 +9,22 @@ namespace tv::ui {
 
 MemoryUi::MemoryUi(std::span<const WindowDef *const> catalogue, platform::fakes::VirtualClock &clock,
                    platform::fakes::Journal &journal)
-    : router_(catalogue), clock_(clock), journal_(journal) {
+    : ModelledUi(catalogue), router_(catalogue), clock_(clock), journal_(journal) {
     router_.set_destroyer([this](std::string_view id) { destroy_now(id); });
-    for (const WindowDef *w : catalogue)
-        windows_.emplace(std::string(w->id), WindowState{});
-}
-
-MemoryUi::WindowState &MemoryUi::window_state_of(std::string_view window) {
-    const auto it = windows_.find(window);
-    if (it == windows_.end())
-        throw UnknownName(window, {});
-    return it->second;
-}
-
-const MemoryUi::WindowState &MemoryUi::window_state_of(std::string_view window) const {
-    const auto it = windows_.find(window);
-    if (it == windows_.end())
-        throw UnknownName(window, {});
-    return it->second;
-}
-
-MemoryUi::ControlState *MemoryUi::control_state(std::string_view window, std::string_view control) {
-    router_.control(window, control); // unknown names fail loudly, open or not
-    WindowState &w = window_state_of(window);
-    if (!w.open)
-        return nullptr;
-    return &w.controls.find(control)->second;
-}
-
-const MemoryUi::ControlState *MemoryUi::control_state(std::string_view window, std::string_view control) const {
-    router_.control(window, control);
-    const WindowState &w = window_state_of(window);
-    if (!w.open)
-        return nullptr;
-    return &w.controls.find(control)->second;
 }
 
 void MemoryUi::load_window(std::string_view window) {
-    const WindowDef &def = router_.window(window);
-    WindowState &w = window_state_of(window);
-    if (w.open) {
-        if (w.state == kMinimised)
-            w.state = kNormal;
+    if (model().is_open(window)) {
+        model().restore(window);
         journal_.add("activate " + std::string(window));
         return;
     }
-    w = WindowState{};
-    w.open = true;
-    w.visible = true;
-    w.on_top = def.always_on_top;
-    w.rect = Rect{(screen_.width - def.width) / 2, (screen_.height - def.height) / 2, def.width, def.height};
-    for (const ControlDef &c : def.controls) {
-        ControlState s;
-        s.text = gbk_from_utf8(c.caption);
-        s.visible = c.visible;
-        s.width = c.width;
-        s.height = c.height;
-        s.period = c.kind == ControlKind::Timer ? c.timer_period_ms : 0;
-        s.due = clock_.elapsed_ms() + s.period;
-        s.date = clock_.now();
-        w.controls.emplace(std::string(c.name), std::move(s));
-    }
+    const OpenWindow &opened = model().open(window, screen_, clock_.now());
+    for (const auto &[name, values] : opened.controls)
+        start_timer(window, name, values.period);
     journal_.add("create " + std::string(window));
     router_.fire(window, {}, EventKind::Created);
 }
-
-bool MemoryUi::is_open(std::string_view window) const { return window_state_of(window).open; }
 
 void MemoryUi::request_destroy(std::string_view window) {
     router_.request_destroy(window);
@@ -82,14 +32,28 @@ void MemoryUi::request_destroy(std::string_view window) {
 }
 
 void MemoryUi::destroy_now(std::string_view window) {
-    WindowState &w = window_state_of(window);
-    if (!w.open)
+    if (!model().is_open(window))
         return;
-    w.open = false;
-    w.controls.clear();
+    model().close(window);
+    std::erase_if(due_, [window](const auto &timer) { return timer.first.first == window; });
     journal_.add("destroy " + std::string(window));
-    const bool any_left = std::any_of(windows_.begin(), windows_.end(), [](const auto &e) { return e.second.open; });
-    router_.window_gone(any_left);
+    router_.window_gone(model().any_open());
+}
+
+// Timers run on virtual time; other kinds keep a period they are given but do not tick.
+void MemoryUi::start_timer(std::string_view window, std::string_view control, int period) {
+    const auto key = std::pair(std::string(window), std::string(control));
+    if (period > 0 && model().control_def(window, control).kind == ControlKind::Timer)
+        due_.insert_or_assign(key, clock_.elapsed_ms() + period);
+    else
+        due_.erase(key);
+}
+
+void MemoryUi::render(std::string_view window, std::string_view control, Property changed) {
+    if (changed == Property::TimerPeriod)
+        start_timer(window, control, model().timer_period(window, control));
+    else if (changed == Property::Address)
+        journal_.add("navigate " + utf8_from_gbk(model().address(window, control)));
 }
 
 void MemoryUi::run() {
@@ -105,20 +69,15 @@ bool MemoryUi::fire_due_timers() {
     bool fired = false;
     const std::int64_t now = clock_.elapsed_ms();
     std::vector<std::pair<std::string, std::string>> due;
-    for (auto &[wname, w] : windows_) {
-        if (!w.open)
+    for (auto &[timer, at] : due_) {
+        if (at > now)
             continue;
-        for (auto &[cname, c] : w.controls) {
-            if (c.period > 0 && c.due <= now) {
-                const std::int64_t periods = (now - c.due) / c.period + 1;
-                c.due += periods * c.period;
-                due.emplace_back(wname, cname);
-            }
-        }
+        const std::int64_t period = model().timer_period(timer.first, timer.second);
+        at += ((now - at) / period + 1) * period;
+        due.push_back(timer);
     }
     for (const auto &[wname, cname] : due) {
-        const WindowState &w = window_state_of(wname);
-        if (!w.open)
+        if (!model().is_open(wname))
             continue;
         router_.fire(wname, cname, EventKind::Periodic);
         fired = true;
@@ -151,11 +110,8 @@ void MemoryUi::advance(std::int64_t ms) {
     const std::int64_t target = clock_.elapsed_ms() + ms;
     for (;;) {
         std::int64_t next = std::numeric_limits<std::int64_t>::max();
-        for (const auto &[wname, w] : windows_)
-            if (w.open)
-                for (const auto &[cname, c] : w.controls)
-                    if (c.period > 0)
-                        next = std::min(next, c.due);
+        for (const auto &[timer, at] : due_)
+            next = std::min(next, at);
         if (next > target)
             break;
         if (next > clock_.elapsed_ms())
@@ -165,125 +121,6 @@ void MemoryUi::advance(std::int64_t ms) {
     }
     if (target > clock_.elapsed_ms())
         clock_.advance_ms(target - clock_.elapsed_ms());
-}
-
-bool MemoryUi::window_visible(std::string_view window) const {
-    const WindowState &w = window_state_of(window);
-    return w.open && w.visible;
-}
-
-void MemoryUi::set_window_visible(std::string_view window, bool visible) {
-    WindowState &w = window_state_of(window);
-    if (w.open)
-        w.visible = visible;
-}
-
-int MemoryUi::window_state(std::string_view window) const { return window_state_of(window).state; }
-
-void MemoryUi::set_window_state(std::string_view window, int state) {
-    WindowState &w = window_state_of(window);
-    if (!w.open || state < kNormal || state > kMaximised)
-        return;
-    if (state == kMinimised && !w.visible)
-        return;
-    if (state == kCentred) {
-        w.rect.left = (screen_.width - w.rect.width) / 2;
-        w.rect.top = (screen_.height - w.rect.height) / 2;
-        w.state = kNormal;
-        return;
-    }
-    w.state = state;
-}
-
-bool MemoryUi::always_on_top(std::string_view window) const { return window_state_of(window).on_top; }
-
-void MemoryUi::set_always_on_top(std::string_view window, bool on_top) {
-    WindowState &w = window_state_of(window);
-    if (w.open)
-        w.on_top = on_top;
-}
-
-Rect MemoryUi::window_rect(std::string_view window) const { return window_state_of(window).rect; }
-
-void MemoryUi::move_window(std::string_view window, const Rect &rect) {
-    WindowState &w = window_state_of(window);
-    if (w.open)
-        w.rect = rect;
-}
-
-Text MemoryUi::text(std::string_view window, std::string_view control) const {
-    const ControlState *c = control_state(window, control);
-    return c ? c->text : Text();
-}
-
-void MemoryUi::set_text(std::string_view window, std::string_view control, std::string_view gbk_text) {
-    if (ControlState *c = control_state(window, control))
-        c->text.assign(gbk_text);
-}
-
-bool MemoryUi::visible(std::string_view window, std::string_view control) const {
-    const ControlState *c = control_state(window, control);
-    return c && c->visible;
-}
-
-void MemoryUi::set_visible(std::string_view window, std::string_view control, bool visible) {
-    if (ControlState *c = control_state(window, control))
-        c->visible = visible;
-}
-
-int MemoryUi::width(std::string_view window, std::string_view control) const {
-    const ControlState *c = control_state(window, control);
-    return c ? c->width : 0;
-}
-
-void MemoryUi::set_width(std::string_view window, std::string_view control, int width) {
-    if (ControlState *c = control_state(window, control))
-        c->width = width;
-}
-
-int MemoryUi::height(std::string_view window, std::string_view control) const {
-    const ControlState *c = control_state(window, control);
-    return c ? c->height : 0;
-}
-
-void MemoryUi::set_height(std::string_view window, std::string_view control, int height) {
-    if (ControlState *c = control_state(window, control))
-        c->height = height;
-}
-
-int MemoryUi::timer_period(std::string_view window, std::string_view control) const {
-    const ControlState *c = control_state(window, control);
-    return c ? c->period : 0;
-}
-
-void MemoryUi::set_timer_period(std::string_view window, std::string_view control, int period_ms) {
-    ControlState *c = control_state(window, control);
-    if (c == nullptr || c->period == period_ms)
-        return;
-    c->period = std::max(period_ms, 0);
-    c->due = clock_.elapsed_ms() + c->period;
-}
-
-DateTime MemoryUi::date_value(std::string_view window, std::string_view control) const {
-    const ControlState *c = control_state(window, control);
-    return c ? c->date : DateTime{};
-}
-
-void MemoryUi::set_date_value(std::string_view window, std::string_view control, const DateTime &value) {
-    if (ControlState *c = control_state(window, control))
-        c->date = value;
-}
-
-Text MemoryUi::address(std::string_view window, std::string_view control) const {
-    const ControlState *c = control_state(window, control);
-    return c ? c->address : Text();
-}
-
-void MemoryUi::set_address(std::string_view window, std::string_view control, std::string_view gbk_address) {
-    if (ControlState *c = control_state(window, control)) {
-        c->address.assign(gbk_address);
-        journal_.add("navigate " + utf8_from_gbk(gbk_address));
-    }
 }
 
 void MemoryUi::popup_menu(std::string_view window, std::string_view head, Point at) {
@@ -314,26 +151,25 @@ void MemoryUi::set_control_look(int scheme) {
 
 void MemoryUi::add_balloon_tip(std::string_view window, std::string_view tips, std::string_view control,
                                std::string_view gbk_text) {
-    router_.control(window, tips);
-    router_.control(window, control);
+    ModelledUi::add_balloon_tip(window, tips, control, gbk_text);
     tips_.push_back(TipAttached{std::string(window), std::string(control), Text(gbk_text)});
     journal_.add("tip " + std::string(window) + "/" + std::string(control));
 }
 
 void MemoryUi::click(std::string_view window, std::string_view control) {
-    router_.control(window, control);
+    model().control_def(window, control);
     if (is_open(window))
         router_.fire(window, control, EventKind::Clicked);
 }
 
 void MemoryUi::press(std::string_view window, std::string_view control) {
-    router_.control(window, control);
+    model().control_def(window, control);
     if (is_open(window))
         router_.fire(window, control, EventKind::LeftButtonDown);
 }
 
 void MemoryUi::focus(std::string_view window, std::string_view control) {
-    router_.control(window, control);
+    model().control_def(window, control);
     if (is_open(window))
         router_.fire(window, control, EventKind::GotFocus);
 }
