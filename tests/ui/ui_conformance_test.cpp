@@ -17,8 +17,11 @@
 #include <gtkmm/menuitem.h>
 #include <gtkmm/window.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 // What the test handlers work with.
@@ -134,6 +137,7 @@ constexpr WindowDef kBeta{.id = "beta",
                           .caption = "乙",
                           .width = 150,
                           .height = 60,
+                          .maximize_allowed = true,
                           .always_on_top = true,
                           .shape = Shape::RoundedRectangle,
                           .controls = kBetaControls,
@@ -253,10 +257,22 @@ private:
 
 enum class Toolkit { Memory, Gtk };
 
-class UiConformance : public ::testing::TestWithParam<Toolkit> {
+const char *toolkit_name(Toolkit toolkit) {
+    return toolkit == Toolkit::Memory ? "Memory" : "Gtk";
+}
+
+// One toolkit under test, with the handlers' context set; the windows it leaves open are closed
+// so the next test's display is clean. Params: Toolkit, or a tuple that starts with one.
+template <typename Param> class ToolkitTest : public ::testing::TestWithParam<Param> {
 protected:
+    static Toolkit toolkit() {
+        if constexpr (std::is_same_v<Param, Toolkit>)
+            return ToolkitTest::GetParam();
+        else
+            return std::get<0>(ToolkitTest::GetParam());
+    }
     void SetUp() override {
-        if (GetParam() == Toolkit::Gtk) {
+        if (toolkit() == Toolkit::Gtk) {
             std::string why_not;
             if (!tv::test::gtk_test_display(why_not))
                 GTEST_SKIP() << "no display for GTK: " << why_not;
@@ -269,7 +285,6 @@ protected:
         ui().set_exit_routine([this] { ++exits_; });
     }
     void TearDown() override {
-        // Windows still open are closed so the next test's display is clean.
         if (driver_) {
             for (const WindowDef *def : kCatalogue)
                 if (ui().is_open(def->id))
@@ -287,6 +302,8 @@ protected:
     Context ctx_;
     int exits_ = 0;
 };
+
+using UiConformance = ToolkitTest<Toolkit>;
 
 TEST_P(UiConformance, ControlsStartWithTheirDefinitionValues) {
     ui().load_window("alpha");
@@ -487,7 +504,194 @@ TEST_P(UiConformance, ChosenPopupItemRunsAfterThePopupIsGone) {
     EXPECT_EQ(ctx_.log.size(), entries) << "dismissing does nothing";
 }
 
+TEST_P(UiConformance, MaximisingOnlyWhereTheDefinitionAllowsIt) {
+    // alpha may be minimised but not maximised; beta may be maximised.
+    const struct {
+        const char *window;
+        int expected;
+    } cases[] = {{"alpha", kNormal}, {"beta", kMaximised}};
+    for (const auto &c : cases) {
+        ui().load_window(c.window);
+        ui().set_window_state(c.window, kMaximised);
+        driver_->let_pass(50); // what the window system reports back has arrived
+        EXPECT_EQ(ui().window_state(c.window), c.expected) << c.window;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Toolkits, UiConformance, ::testing::Values(Toolkit::Memory, Toolkit::Gtk),
-                         [](const auto &info) { return info.param == Toolkit::Memory ? "Memory" : "Gtk"; });
+                         [](const auto &info) { return toolkit_name(info.param); });
+
+// Every property of alpha and its controls, read in every state a window can be in, and written
+// there: an open window (shown or not, minimised or not, whatever was refused it) keeps what was
+// written; a window never opened or closed reads defaults and ignores writes, and a window opened
+// again starts from its definition.
+
+// What alpha's own properties read; rect nullopt: centred, as at creation.
+struct WindowReading {
+    bool open, visible;
+    int state;
+    bool on_top;
+    std::optional<Rect> rect;
+};
+
+// What alpha's controls read: title's text, cover's visibility, web's width, height and address,
+// tick's period, day's date (nullopt: the creation time, so anything but what was written).
+struct ControlReading {
+    std::string text;
+    bool visible;
+    int width, height;
+    std::string address;
+    int period;
+    std::optional<tv::DateTime> date;
+};
+
+const ControlReading kDefaults{"", false, 0, 0, "", 0, tv::DateTime{}};
+const ControlReading kDefined{tv::gbk("频道"), true, 100, 80, "", 0, std::nullopt};
+const ControlReading kFirstWrite{tv::gbk("写入"), false, 150, 60, "http://127.0.0.1:9/a", 500,
+                                 tv::DateTime{2016, 2, 29, 23, 58, 30}};
+const ControlReading kSecondWrite{tv::gbk("再写"), true, 120, 70, "http://127.0.0.1:9/b", 250,
+                                  tv::DateTime{2020, 1, 1, 6, 30, 0}};
+constexpr Rect kFirstRect{10, 20, 200, 120};
+constexpr Rect kSecondRect{30, 40, 200, 120};
+
+void write_controls(Ui &ui, const ControlReading &values) {
+    ui.set_text("alpha", "title", values.text);
+    ui.set_visible("alpha", "cover", values.visible);
+    ui.set_width("alpha", "web", values.width);
+    ui.set_height("alpha", "web", values.height);
+    ui.set_address("alpha", "web", values.address);
+    ui.set_timer_period("alpha", "tick", values.period);
+    ui.set_date_value("alpha", "day", *values.date);
+}
+
+// Opens alpha and writes the first values: moved, on top, controls changed.
+void open_and_write(Ui &ui) {
+    ui.load_window("alpha");
+    ui.move_window("alpha", kFirstRect);
+    ui.set_always_on_top("alpha", true);
+    write_controls(ui, kFirstWrite);
+}
+
+struct StateCase {
+    const char *name;
+    std::function<void(Ui &)> enter;
+    WindowReading window;
+    ControlReading controls;
+};
+
+const StateCase kStateCases[] = {
+    {"NeverOpened", [](Ui &) {}, {false, false, kNormal, false, Rect{}}, kDefaults},
+    {"Open", open_and_write, {true, true, kNormal, true, kFirstRect}, kFirstWrite},
+    {"Hidden",
+     [](Ui &ui) {
+         open_and_write(ui);
+         ui.set_window_visible("alpha", false);
+     },
+     {true, false, kNormal, true, kFirstRect},
+     kFirstWrite},
+    {"ShownAgain",
+     [](Ui &ui) {
+         open_and_write(ui);
+         ui.set_window_visible("alpha", false);
+         ui.set_window_visible("alpha", true);
+     },
+     {true, true, kNormal, true, kFirstRect},
+     kFirstWrite},
+    {"Minimised",
+     [](Ui &ui) {
+         open_and_write(ui);
+         ui.set_window_state("alpha", kMinimised);
+     },
+     {true, true, kMinimised, true, kFirstRect},
+     kFirstWrite},
+    {"MaximisingRefused",
+     [](Ui &ui) {
+         open_and_write(ui);
+         ui.set_window_state("alpha", kMaximised);
+     },
+     {true, true, kNormal, true, kFirstRect},
+     kFirstWrite},
+    {"MinimisingRefusedWhileHidden",
+     [](Ui &ui) {
+         open_and_write(ui);
+         ui.set_window_visible("alpha", false);
+         ui.set_window_state("alpha", kMinimised);
+     },
+     {true, false, kNormal, true, kFirstRect},
+     kFirstWrite},
+    {"Closed",
+     [](Ui &ui) {
+         open_and_write(ui);
+         ui.request_destroy("alpha");
+     },
+     {false, false, kNormal, false, Rect{}},
+     kDefaults},
+    {"OpenedAgain",
+     [](Ui &ui) {
+         open_and_write(ui);
+         ui.request_destroy("alpha");
+         ui.load_window("alpha");
+     },
+     {true, true, kNormal, false, std::nullopt},
+     kDefined},
+};
+
+class WindowStateConformance : public ToolkitTest<std::tuple<Toolkit, int>> {
+protected:
+    const StateCase &state() const { return kStateCases[std::get<1>(GetParam())]; }
+
+    void expect_window(const WindowReading &expected) {
+        EXPECT_EQ(ui().is_open("alpha"), expected.open);
+        EXPECT_EQ(ui().window_visible("alpha"), expected.visible);
+        EXPECT_EQ(ui().window_state("alpha"), expected.state);
+        EXPECT_EQ(ui().always_on_top("alpha"), expected.on_top);
+        const Size screen = ui().screen_size();
+        EXPECT_EQ(ui().window_rect("alpha"),
+                  expected.rect.value_or(Rect{(screen.width - 200) / 2, (screen.height - 120) / 2, 200, 120}));
+    }
+    void expect_controls(const ControlReading &expected) {
+        EXPECT_EQ(ui().text("alpha", "title"), expected.text);
+        EXPECT_EQ(ui().visible("alpha", "cover"), expected.visible);
+        EXPECT_EQ(ui().width("alpha", "web"), expected.width);
+        EXPECT_EQ(ui().height("alpha", "web"), expected.height);
+        EXPECT_EQ(ui().address("alpha", "web"), expected.address);
+        EXPECT_EQ(ui().timer_period("alpha", "tick"), expected.period);
+        if (expected.date)
+            EXPECT_EQ(ui().date_value("alpha", "day"), *expected.date);
+        else
+            EXPECT_NE(ui().date_value("alpha", "day"), *kFirstWrite.date);
+    }
+};
+
+TEST_P(WindowStateConformance, EveryPropertyReadsAndTakesWritesAsTheStateAllows) {
+    state().enter(ui());
+    driver_->let_pass(50); // what the window system reports back has arrived
+    {
+        SCOPED_TRACE("on entering the state");
+        expect_window(state().window);
+        expect_controls(state().controls);
+    }
+
+    ui().move_window("alpha", kSecondRect);
+    ui().set_always_on_top("alpha", true);
+    write_controls(ui(), kSecondWrite);
+    driver_->let_pass(50);
+    SCOPED_TRACE("after writing in the state");
+    WindowReading window = state().window;
+    if (window.open) {
+        window.rect = kSecondRect;
+        window.on_top = true;
+    }
+    expect_window(window);
+    expect_controls(window.open ? kSecondWrite : kDefaults);
+}
+
+INSTANTIATE_TEST_SUITE_P(Toolkits, WindowStateConformance,
+                         ::testing::Combine(::testing::Values(Toolkit::Memory, Toolkit::Gtk),
+                                            ::testing::Range(0, static_cast<int>(std::size(kStateCases)))),
+                         [](const auto &info) {
+                             return std::string(toolkit_name(std::get<0>(info.param))) + "_" +
+                                    kStateCases[std::get<1>(info.param)].name;
+                         });
 
 } // namespace

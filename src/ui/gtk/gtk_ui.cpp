@@ -1,12 +1,8 @@
 #include "ui/gtk/gtk_ui.h"
 
-#include "core/gbk_convert.h"
-#include "ui/gtk/accessibility.h"
 #include "ui/gtk/alive_wait.h"
-#include "ui/gtk/control_factory.h"
-#include "ui/gtk/date_box.h"
+#include "ui/gtk/control.h"
 #include "ui/gtk/fonts.h"
-#include "ui/gtk/label_widget.h"
 #include "ui/gtk/popup_menu.h"
 #include "ui/gtk/portal_window.h"
 #include "ui/gtk/sandbox_bus.h"
@@ -18,10 +14,7 @@
 #include <gdkmm/monitor.h>
 #include <gdkmm/seat.h>
 #include <glibmm/main.h>
-#include <gtkmm/button.h>
 #include <gtkmm/cssprovider.h>
-#include <gtkmm/entry.h>
-#include <gtkmm/eventbox.h>
 #include <gtkmm/main.h>
 #include <gtkmm/stylecontext.h>
 #include <stdexcept>

@@ -336,8 +336,9 @@ bool PortalWindow::on_window_state_event(GdkEventWindowState *event) {
 }
 
 bool PortalWindow::on_configure_event(GdkEventConfigure *event) {
-    // The user dragged the window, or the window manager placed it.
-    if (!retired_) {
+    // The user dragged the window, or the window manager placed it. Only a window on screen can
+    // have been moved so: GTK reports the position it was created at for one that is hidden.
+    if (!retired_ && get_mapped()) {
         int x = 0, y = 0;
         get_position(x, y);
         record_.values.rect.left = placed_.left = x;
