@@ -213,9 +213,7 @@ public:
             w->close();
         ui_.pump_messages();
     }
-    bool wait_until(const std::function<bool()> &condition) override {
-        return tv::test::pump_until(ui_, condition);
-    }
+    bool wait_until(const std::function<bool()> &condition) override { return tv::test::pump_until(ui_, condition); }
     void let_pass(int ms) override {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         wait_until([&] { return std::chrono::steady_clock::now() >= until; });
@@ -547,10 +545,10 @@ struct ControlReading {
 
 const ControlReading kDefaults{"", false, 0, 0, "", 0, tv::DateTime{}};
 const ControlReading kDefined{tv::gbk("频道"), true, 100, 80, "", 0, std::nullopt};
-const ControlReading kFirstWrite{tv::gbk("写入"), false, 150, 60, "http://127.0.0.1:9/a", 500,
-                                 tv::DateTime{2016, 2, 29, 23, 58, 30}};
-const ControlReading kSecondWrite{tv::gbk("再写"), true, 120, 70, "http://127.0.0.1:9/b", 250,
-                                  tv::DateTime{2020, 1, 1, 6, 30, 0}};
+const ControlReading kFirstWrite{
+    tv::gbk("写入"), false, 150, 60, "http://127.0.0.1:9/a", 500, tv::DateTime{2016, 2, 29, 23, 58, 30}};
+const ControlReading kSecondWrite{
+    tv::gbk("再写"), true, 120, 70, "http://127.0.0.1:9/b", 250, tv::DateTime{2020, 1, 1, 6, 30, 0}};
 constexpr Rect kFirstRect{10, 20, 200, 120};
 constexpr Rect kSecondRect{30, 40, 200, 120};
 

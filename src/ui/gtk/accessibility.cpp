@@ -128,27 +128,26 @@ void name_label(const Control &control, LabelWidget &label) {
 
 void describe_control(const Control &control) {
     const std::string_view name = control.def->accessible_name;
-    std::visit(Overloaded{
-                   [&](LabelWidget *label) {
-                       give_labels_their_accessible(*label);
-                       atk_object_set_role(accessible_of(*label), ATK_ROLE_LABEL);
-                       name_label(control, *label);
-                   },
-                   [&](Gtk::Entry *entry) { describe(*entry, ATK_ROLE_INVALID, name); },
-                   [&](DateBox *box) {
-                       describe(*box, ATK_ROLE_INVALID, name);
-                       describe(box->field(), ATK_ROLE_INVALID, name);
-                       describe(box->up_button(), ATK_ROLE_INVALID, "后一天");
-                       describe(box->down_button(), ATK_ROLE_INVALID, "前一天");
-                   },
-                   [&](PictureBox *picture) { describe(*picture, ATK_ROLE_IMAGE, name); },
-                   [&](const std::unique_ptr<BrowserView> &browser) {
-                       describe(browser->widget(), ATK_ROLE_INVALID, name);
-                   },
-                   // Buttons are named by their caption already, and follow it when it changes.
-                   [](const auto &) {},
-               },
-               control.widget);
+    std::visit(
+        Overloaded{
+            [&](LabelWidget *label) {
+                give_labels_their_accessible(*label);
+                atk_object_set_role(accessible_of(*label), ATK_ROLE_LABEL);
+                name_label(control, *label);
+            },
+            [&](Gtk::Entry *entry) { describe(*entry, ATK_ROLE_INVALID, name); },
+            [&](DateBox *box) {
+                describe(*box, ATK_ROLE_INVALID, name);
+                describe(box->field(), ATK_ROLE_INVALID, name);
+                describe(box->up_button(), ATK_ROLE_INVALID, "后一天");
+                describe(box->down_button(), ATK_ROLE_INVALID, "前一天");
+            },
+            [&](PictureBox *picture) { describe(*picture, ATK_ROLE_IMAGE, name); },
+            [&](const std::unique_ptr<BrowserView> &browser) { describe(browser->widget(), ATK_ROLE_INVALID, name); },
+            // Buttons are named by their caption already, and follow it when it changes.
+            [](const auto &) {},
+        },
+        control.widget);
 }
 
 void update_label_name(const Control &control) {

@@ -24,13 +24,11 @@ class PictureBox;
 
 // The kind's widget, inside the control's slot: none until the control is built (and never for
 // the kinds without a look), else exactly one of the six widget kinds.
-using ControlWidget = std::variant<std::monostate, LabelWidget *, Gtk::Button *, Gtk::Entry *, DateBox *,
-                                   PictureBox *, std::unique_ptr<BrowserView>>;
+using ControlWidget = std::variant<std::monostate, LabelWidget *, Gtk::Button *, Gtk::Entry *, DateBox *, PictureBox *,
+                                   std::unique_ptr<BrowserView>>;
 
 // Calls the lambda that takes the alternative held: std::visit(Overloaded{...}, widget).
-template <typename... Visitors> struct Overloaded : Visitors... {
-    using Visitors::operator()...;
-};
+template <typename... Visitors> struct Overloaded : Visitors... { using Visitors::operator()...; };
 template <typename... Visitors> Overloaded(Visitors...) -> Overloaded<Visitors...>;
 
 struct Control {

@@ -112,7 +112,8 @@ DateBox *build_date_box(Control &control) {
 
 PictureBox *build_picture_box(Control &control, const ControlResources &resources) {
     const ControlDef &def = *control.def;
-    const std::filesystem::path picture = def.picture.empty() ? std::filesystem::path() : resources.assets_dir / def.picture;
+    const std::filesystem::path picture =
+        def.picture.empty() ? std::filesystem::path() : resources.assets_dir / def.picture;
     return put_in_slot(control, Gtk::manage(new PictureBox(picture, def.frame)));
 }
 

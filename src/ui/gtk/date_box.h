@@ -7,10 +7,10 @@
 // the value's long date, so text that is not a date gives way to the date in force.
 #include "core/date_time.h"
 
+#include <functional>
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/entry.h>
-#include <functional>
 
 namespace tv::ui::gtk {
 

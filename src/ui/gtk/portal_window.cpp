@@ -66,8 +66,9 @@ int state_after(const GdkEventWindowState &event, int state) {
 } // namespace
 
 PortalWindow::PortalWindow(OpenWindow &record, EventRouter &router, const WindowResources &resources)
-    : def_(*record.def), record_(record), router_(router), layer_(Gtk::manage(new ControlLayer)),
-      control_resources_{resources.assets_dir, resources.pointers, resources.default_font},
+    : def_(*record.def), record_(record), router_(router),
+      layer_(Gtk::manage(new ControlLayer)), control_resources_{resources.assets_dir, resources.pointers,
+                                                                resources.default_font},
       placed_(record.values.rect) {
     const WindowDef &def = def_;
     set_title(std::string(def.caption));
@@ -175,8 +176,7 @@ bool PortalWindow::seen(std::size_t level) const {
 void PortalWindow::build_look(std::size_t level) {
     Control &c = *bottom_to_top_[level];
     build_widgets(c, control_resources_);
-    layer_->place(*c.slot, Rect{c.def->left, c.def->top, c.values->width, c.values->height},
-                  static_cast<int>(level));
+    layer_->place(*c.slot, Rect{c.def->left, c.def->top, c.values->width, c.values->height}, static_cast<int>(level));
     connect_events(c);
     connect_feedback(c);
 }

@@ -28,9 +28,7 @@ public:
     void set_visible(std::string_view window, std::string_view control, bool visible) final;
     int width(std::string_view window, std::string_view control) const final { return model_.width(window, control); }
     void set_width(std::string_view window, std::string_view control, int width) final;
-    int height(std::string_view window, std::string_view control) const final {
-        return model_.height(window, control);
-    }
+    int height(std::string_view window, std::string_view control) const final { return model_.height(window, control); }
     void set_height(std::string_view window, std::string_view control, int height) final;
     int timer_period(std::string_view window, std::string_view control) const final {
         return model_.timer_period(window, control);

@@ -25,12 +25,12 @@
 namespace tv::ui {
 
 struct ControlValues {
-    Text text;      // GBK; an edit box's is what its field holds
+    Text text; // GBK; an edit box's is what its field holds
     bool visible = true;
     int width = 0, height = 0;
-    int period = 0; // timers tick at it; other kinds only keep it
-    DateTime date;  // the date box's value; other kinds only keep it
-    Text address;   // browser: the last address set, GBK
+    int period = 0;  // timers tick at it; other kinds only keep it
+    DateTime date;   // the date box's value; other kinds only keep it
+    Text address;    // browser: the last address set, GBK
     std::string tip; // balloon tip, UTF-8
 };
 
@@ -48,7 +48,19 @@ struct OpenWindow {
 };
 
 // What an accepted write changed, for the toolkit to show.
-enum class Property { WindowVisible, WindowState, WindowRect, OnTop, Text, Visible, Size, TimerPeriod, Date, Address, Tip };
+enum class Property {
+    WindowVisible,
+    WindowState,
+    WindowRect,
+    OnTop,
+    Text,
+    Visible,
+    Size,
+    TimerPeriod,
+    Date,
+    Address,
+    Tip
+};
 
 class UiModel {
 public:
