@@ -130,5 +130,6 @@ struct WindowDef {
 constexpr int rounded_corner(int width, int height) { return width / 5 < height / 5 ? width / 5 : height / 5; }
 
 const ControlDef *find_control(const WindowDef &window, std::string_view name);
+const WindowDef *find_window(std::span<const WindowDef *const> catalogue, std::string_view id);
 
 } // namespace tv::ui

@@ -11,11 +11,18 @@ const ControlDef *find_control(const WindowDef &window, std::string_view name) {
     return nullptr;
 }
 
-const WindowDef &EventRouter::window(std::string_view id) const {
-    for (const WindowDef *w : catalogue_)
+const WindowDef *find_window(std::span<const WindowDef *const> catalogue, std::string_view id) {
+    for (const WindowDef *w : catalogue)
         if (w->id == id)
-            return *w;
-    throw UnknownName(id, {});
+            return w;
+    return nullptr;
+}
+
+const WindowDef &EventRouter::window(std::string_view id) const {
+    const WindowDef *w = find_window(catalogue_, id);
+    if (w == nullptr)
+        throw UnknownName(id, {});
+    return *w;
 }
 
 const ControlDef &EventRouter::control(std::string_view window_id, std::string_view name) const {

@@ -40,10 +40,10 @@ bool write_if_open(UiModel &model, std::string_view window, std::string_view con
 } // namespace
 
 const WindowDef &UiModel::window_def(std::string_view window) const {
-    for (const WindowDef *def : catalogue_)
-        if (def->id == window)
-            return *def;
-    throw UnknownName(window, {});
+    const WindowDef *def = find_window(catalogue_, window);
+    if (def == nullptr)
+        throw UnknownName(window, {});
+    return *def;
 }
 
 const ControlDef &UiModel::control_def(std::string_view window, std::string_view control) const {
