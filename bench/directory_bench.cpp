@@ -141,8 +141,7 @@ int main(int argc, char **argv) {
     const Fixture &f = fixture();
     const auto all = tv::directory::lookup_all(f.section, f.keys);
     for (std::size_t i = 0; i < f.keys.size(); ++i)
-        if (all[i] != memmem_lookup(f.section, f.leads[i]) ||
-            memmem_lookup(f.section, f.leads[i]).empty()) {
+        if (all[i] != memmem_lookup(f.section, f.leads[i]) || memmem_lookup(f.section, f.leads[i]).empty()) {
             std::fprintf(stderr, "directory_bench: lookups disagree on key %zu\n", i);
             return 1;
         }

@@ -8,7 +8,9 @@
 
 namespace {
 
-size_t discard(char *, size_t size, size_t count, void *) { return size * count; }
+size_t discard(char *, size_t size, size_t count, void *) {
+    return size * count;
+}
 
 void fetch(const char *url) {
     CURL *curl = curl_easy_init();

@@ -2,8 +2,8 @@
 // platform): the main window's tick (show, clock, calendar, power-off check) and the
 // remote-control bar's tick (show, clock, calendar). The handlers are called directly, so the
 // figure is the handler alone, without any toolkit timer machinery.
-#include "app/window_definitions.h"
 #include "app/main_window_behaviour.h"
+#include "app/window_definitions.h"
 #include "calendar/tick.h"
 
 #include "../tests/support/portal_fixture.h"

@@ -5,9 +5,9 @@
 #include "core/number_text.h"
 #include "core/text.h"
 #include "directory/directory_keys.h"
+#include "directory/page.h"
 #include "directory_access/directory_read.h"
 #include "directory_access/links.h"
-#include "directory/page.h"
 #include "page_check.h"
 #include "page_dump.h"
 

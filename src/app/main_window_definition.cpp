@@ -22,6 +22,7 @@ constexpr Font kBoxFont = song(12, 700);
 constexpr std::array<Color, 6> kMenuColors{rgb(0xFFFFFF), rgb(0xFF80C0), rgb(0xFFFFFF),
                                            rgb(0xFF80C0), rgb(0xFFECF5), rgb(0xFFC1DA)};
 
+// clang-format off
 constexpr ControlDef kControls[] = {
     // Player area
     {.name = kBrowser, .kind = ControlKind::Browser, .left = 0, .top = 0, .width = 504, .height = 420,
@@ -110,7 +111,9 @@ constexpr ControlDef kControls[] = {
     {.name = "超级菜单1", .kind = ControlKind::MenuStyler, .left = 8, .top = 32, .width = 50, .height = 48,
      .visible = false, .font = song(12), .menu_colors = kMenuColors},
 };
+// clang-format on
 
+// clang-format off
 constexpr std::string_view kStacking[] = {
     kSeparatorBox,       kTitle,              kCover,
     kBrowser,            kInformationButton,  kChannelButtons[14],
@@ -132,6 +135,7 @@ constexpr std::string_view kStacking[] = {
     kCalendar,           kClock,              kChannelChoice,
     kToolsViewButton,    kMoreButton,
 };
+// clang-format on
 
 // The channel items in the channel table's order, then the link items and the extras.
 constexpr auto kMenu = [] {
@@ -151,7 +155,6 @@ constexpr auto kMenu = [] {
         menu[i++] = item;
     return menu;
 }();
-
 
 constexpr Binding on_click(std::string_view control, Handler handler) {
     return {control, EventKind::Clicked, handler};
@@ -226,6 +229,8 @@ constexpr WindowDef kMainWindowDef{
 
 } // namespace
 
-const ui::WindowDef &main_window() { return kMainWindowDef; }
+const ui::WindowDef &main_window() {
+    return kMainWindowDef;
+}
 
 } // namespace tv::app

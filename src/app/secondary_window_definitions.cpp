@@ -13,6 +13,7 @@ namespace tv::app {
 namespace {
 using namespace build;
 
+// clang-format off
 constexpr ControlDef kNoticeControls[] = {
     clear_label(notice_controls::kHeading, 0, 24, 150, 20, "智 能 公 告", rgb(0xFF0000), TextEffect::DarkShadow,
                 song(14, 700), HAlign::Center, false, Pointer::BlueArrow),
@@ -26,6 +27,7 @@ constexpr ControlDef kNoticeControls[] = {
     timer(notice_controls::kTimer, 184, 120, 32, 32, 0),
     invisible(notice_controls::kTips, ControlKind::BalloonTips, 224, 128, 32, 24),
 };
+// clang-format on
 
 constexpr std::string_view kNoticeStacking[] = {notice_controls::kHeading, notice_controls::kNotice,
                                                 notice_controls::kCount, "透明标签3"};
@@ -56,6 +58,7 @@ constexpr WindowDef kNoticeBoardDef{
     .bindings = kNoticeBindings,
 };
 
+// clang-format off
 constexpr ControlDef kRemoteControls[] = {
     spoken_as(clear_label(remote_controls::kCalendar, 16, 16, 150, 90, "", rgb(0xFF0000), TextEffect::None,
                           kDefaultFont, HAlign::Center, true, Pointer::PinkSquare),
@@ -76,13 +79,12 @@ constexpr ControlDef kRemoteControls[] = {
     clock_timer(remote_controls::kTimer, 64, 16, 40, 40, 0),
     invisible(remote_controls::kTips, ControlKind::BalloonTips, 16, 16, 40, 40),
 };
+// clang-format on
 
 constexpr std::string_view kRemoteStacking[] = {
-    remote_controls::kCalendar,    remote_controls::kClock,
-    remote_controls::kWebButton,   remote_controls::kRadioButton,
-    remote_controls::kNewspaperButton, remote_controls::kMusicButton,
-    remote_controls::kRecommendedButton, remote_controls::kExitButton,
-    remote_controls::kNotice,
+    remote_controls::kCalendar,          remote_controls::kClock,           remote_controls::kWebButton,
+    remote_controls::kRadioButton,       remote_controls::kNewspaperButton, remote_controls::kMusicButton,
+    remote_controls::kRecommendedButton, remote_controls::kExitButton,      remote_controls::kNotice,
 };
 
 constexpr Binding kRemoteBindings[] = {
@@ -119,8 +121,12 @@ constexpr WindowDef kRemoteControlDef{
 
 } // namespace
 
-const ui::WindowDef &notice_board_window() { return kNoticeBoardDef; }
-const ui::WindowDef &remote_control_window() { return kRemoteControlDef; }
+const ui::WindowDef &notice_board_window() {
+    return kNoticeBoardDef;
+}
+const ui::WindowDef &remote_control_window() {
+    return kRemoteControlDef;
+}
 
 std::span<const ui::WindowDef *const> window_catalogue() {
     static const ui::WindowDef *const all[] = {&main_window(), &notice_board_window(), &remote_control_window()};

@@ -34,7 +34,9 @@ void civil_from_days(std::int64_t days, int &year, int &month, int &day) {
     year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
 }
 
-bool is_leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool is_leap_year(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int days_in_month(int year, int month) {
     static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -89,7 +91,9 @@ DateTime add_minutes(const DateTime &t, std::int64_t minutes) {
     return from_epoch_seconds(to_epoch_seconds(t) + minutes * 60);
 }
 
-double clamp_date(double serial) { return std::clamp(serial, kMinSerial, kMaxSerial); }
+double clamp_date(double serial) {
+    return std::clamp(serial, kMinSerial, kMaxSerial);
+}
 
 std::optional<DateTime> make_date_time(int year, int month, int day, int hour, int minute, int second) {
     if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || day > days_in_month(year, month))

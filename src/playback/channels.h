@@ -33,6 +33,7 @@ inline constexpr std::array<ChannelBinding, 15> kChannelButtons{{
 }};
 
 // The 45 channel items of the channel popup, in the popup's order.
+// clang-format off
 inline constexpr std::array<ChannelBinding, 45> kChannelItems{{
     {"北京卫视", "北京卫视"}, {"天津卫视", "天津卫视"}, {"上海卫视", "上海卫视"}, {"重庆卫视", "重庆卫视"},
     {"河北卫视", "河北卫视"}, {"河南卫视", "河南卫视"}, {"山西卫视", "山西卫视"}, {"山东卫视", "山东卫视"},
@@ -46,6 +47,7 @@ inline constexpr std::array<ChannelBinding, 45> kChannelItems{{
     {"......青", "青"}, {"......蓝", "蓝"}, {"......紫", "紫"},
     {"壹", "壹"}, {"贰", "贰"}, {"叁", "叁"}, {"肆", "肆"}, {"伍", "伍"}, {"陆", "陆"}, {"柒", "柒"},
 }};
+// clang-format on
 
 // The text the hidden separator box starts with (its caption in the main window's definition).
 inline constexpr std::string_view kAddressSeparator = "&";

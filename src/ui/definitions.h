@@ -82,10 +82,10 @@ struct ControlDef {
     bool word_wrap = false;
     Font font = {};
     Pointer pointer = Pointer::Arrow;
-    int timer_period_ms = 0;      // timers
-    bool timer_on_the_second = false; // timers: ticks land just after wall-clock second boundaries
-    int browser_text_size = 2;    // browser: 0 smallest .. 4 largest
-    bool browser_silent = true;   // browser: no dialogs of its own
+    int timer_period_ms = 0;                 // timers
+    bool timer_on_the_second = false;        // timers: ticks land just after wall-clock second boundaries
+    int browser_text_size = 2;               // browser: 0 smallest .. 4 largest
+    bool browser_silent = true;              // browser: no dialogs of its own
     std::span<const Color> menu_colors = {}; // menu styler: its colour set in stored order
     // What a screen reader calls the control (UTF-8). Edit boxes, the date box, the picture box
     // and the browser are known by it alone; a label is known by its caption and falls back on
@@ -127,7 +127,9 @@ struct WindowDef {
 };
 
 // d = min(w / 5, h / 5): the corner ellipse of a rounded window.
-constexpr int rounded_corner(int width, int height) { return width / 5 < height / 5 ? width / 5 : height / 5; }
+constexpr int rounded_corner(int width, int height) {
+    return width / 5 < height / 5 ? width / 5 : height / 5;
+}
 
 const ControlDef *find_control(const WindowDef &window, std::string_view name);
 const WindowDef *find_window(std::span<const WindowDef *const> catalogue, std::string_view id);

@@ -15,8 +15,7 @@ using tv::testing::Portal;
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
 struct Started : Portal {
-    explicit Started(const Entries &entries, ui::Size screen = {1024, 768})
-        : Portal(app::window_catalogue()) {
+    explicit Started(const Entries &entries, ui::Size screen = {1024, 768}) : Portal(app::window_catalogue()) {
         ui.set_screen_size(screen);
         serve(directory_page(entries));
         ui.load_window(kMainWindow);
@@ -27,7 +26,7 @@ struct Started : Portal {
 };
 
 const std::vector<std::pair<std::string, std::string>> kBothOn = {
-    {"智能识别", "1"},     {"解除封印", "1"},         {"施展咒语", "http://h/full"}, {"智能公告", "notice!"},
+    {"智能识别", "1"},    {"解除封印", "1"},        {"施展咒语", "http://h/full"}, {"智能公告", "notice!"},
     {"智变公告", "bar!"}, {"上网", "http://h/web"}, {"智变链接", "http://h/more"}, {"作者空间", "http://h/me"}};
 
 TEST(NoticeBoard, IsPlacedInTheCornerAndShowsTheNotice) {

@@ -25,10 +25,17 @@ TEST(StartUp, CreatedHandlerRunsItsStepsInOrder) {
     StartedPortal p;
     p.serve(directory_page({{"水平扫描", "640"}}));
     p.start();
-    const std::vector<std::string> expected = {
-        "create main",       "tip main/标签1", "tip main/透明标签2", "tip main/按钮17", "tip main/按钮18",
-        "tip main/透明标签1", "tip main/time",  "tip main/日期",      "look 2",          "pump",
-        "get http://127.0.0.1:8173/directory.htm"};
+    const std::vector<std::string> expected = {"create main",
+                                               "tip main/标签1",
+                                               "tip main/透明标签2",
+                                               "tip main/按钮17",
+                                               "tip main/按钮18",
+                                               "tip main/透明标签1",
+                                               "tip main/time",
+                                               "tip main/日期",
+                                               "look 2",
+                                               "pump",
+                                               "get http://127.0.0.1:8173/directory.htm"};
     EXPECT_EQ(p.journal.entries, expected);
     EXPECT_TRUE(p.ui.window_visible(kMainWindow));
     EXPECT_EQ(p.directory.switch_baseline(), "0");
@@ -81,11 +88,13 @@ TEST(StartUp, BothSwitchesOnDownloadThreeTimesInOrder) {
     for (const auto &e : p.journal.entries)
         if (e.rfind("tip", 0) != 0 && e.rfind("look", 0) != 0)
             steps.push_back(e);
+    // clang-format off
     const std::vector<std::string> expected = {
-        "create main",         "pump", "get http://127.0.0.1:8173/directory.htm",
-        "create notice_board", "pump", "get http://127.0.0.1:8173/directory.htm",
+        "create main",           "pump", "get http://127.0.0.1:8173/directory.htm",
+        "create notice_board",   "pump", "get http://127.0.0.1:8173/directory.htm",
         "navigate http://127.0.0.1/full.html",
         "create remote_control", "pump", "get http://127.0.0.1:8173/directory.htm"};
+    // clang-format on
     EXPECT_EQ(steps, expected);
     EXPECT_EQ(p.ui.width(kMainWindow, "超文本浏览框1"), 671);
     EXPECT_EQ(p.ui.height(kMainWindow, "超文本浏览框1"), 420);

@@ -42,6 +42,7 @@ struct Ticking : Portal {
 };
 
 TEST(Tick, CaptionsOfBothWindows) {
+    // clang-format off
     const struct {
         DateTime moment; // one second before the tick
         std::string_view window;
@@ -58,6 +59,7 @@ TEST(Tick, CaptionsOfBothWindows) {
         {{2016, 5, 18, 23, 59, 59}, kMainWindow,
          {"★★2016年5月19日★★", "", "农历猴年四月十三", "", "星期四", "", "明天：网络情人节"}},
     };
+    // clang-format on
     for (const auto &c : cases) {
         Ticking p(c.moment, c.window == kRemoteControl);
         p.ui.advance(1000);

@@ -23,8 +23,12 @@ TEST(TextHelpers, TruncationDropsTheFractionTowardZero) {
     const struct {
         double in;
         std::int64_t out;
-    } cases[] = {{2.9, 2}, {-2.9, -2}, {0.0, 0}, {1e300, std::numeric_limits<std::int64_t>::max()},
-                 {-1e300, std::numeric_limits<std::int64_t>::min()}, {std::nan(""), 0}};
+    } cases[] = {{2.9, 2},
+                 {-2.9, -2},
+                 {0.0, 0},
+                 {1e300, std::numeric_limits<std::int64_t>::max()},
+                 {-1e300, std::numeric_limits<std::int64_t>::min()},
+                 {std::nan(""), 0}};
     for (const auto &c : cases)
         EXPECT_EQ(truncate_to_int64(c.in), c.out) << c.in;
 }
@@ -80,12 +84,12 @@ TEST(Between, CutsAfterTheLeadAndBeforeTheFirstFollowingTrail) {
         std::string_view text, lead, trail, out;
     } cases[] = {
         {"x[ab]y", "[", "]", "ab"},
-        {"x[]y", "[", "]", ""},           // trail right after the lead
-        {"x[ab", "[", "]", ""},           // no trail
-        {"x]ab[", "[", "]", ""},          // trail only before the lead
-        {"ab[", "[", "]", ""},            // lead ends the text
-        {"[ a ]", "[", "]", " a "},       // nothing trimmed
-        {"[a][b]", "[", "]", "a"},        // first occurrence
+        {"x[]y", "[", "]", ""},     // trail right after the lead
+        {"x[ab", "[", "]", ""},     // no trail
+        {"x]ab[", "[", "]", ""},    // trail only before the lead
+        {"ab[", "[", "]", ""},      // lead ends the text
+        {"[ a ]", "[", "]", " a "}, // nothing trimmed
+        {"[a][b]", "[", "]", "a"},  // first occurrence
         {"<p>k=<p>k=v</p>", "<p>k=", "</p>", "<p>k=v"},
     };
     for (const auto &c : cases)
@@ -97,10 +101,10 @@ TEST(NumberText, ReadsTheLongestNumericPrefix) {
         std::string_view utf8;
         double value;
     } cases[] = {
-        {"1", 1},       {" 1", 1},     {"１", 1},        {"2.5", 2.5},  {"1abc", 1},  {"0", 0},
-        {"", 0},        {"-1", -1},    {"abc", 0},       {"+3", 3},     {".5", 0.5},  {"5.", 5},
-        {"1e3", 1000},  {"1E-2", 0.01}, {"1e", 1},       {"1e+", 1},    {"-", 0},     {".", 0},
-        {"　２．５", 2.5}, {"\t\n7", 7}, {"0.0000002", 2e-7}, {"１２ab", 12}, {"- 1", 0},
+        {"1", 1},          {" 1", 1},      {"１", 1},           {"2.5", 2.5},   {"1abc", 1}, {"0", 0},
+        {"", 0},           {"-1", -1},     {"abc", 0},          {"+3", 3},      {".5", 0.5}, {"5.", 5},
+        {"1e3", 1000},     {"1E-2", 0.01}, {"1e", 1},           {"1e+", 1},     {"-", 0},    {".", 0},
+        {"　２．５", 2.5}, {"\t\n7", 7},   {"0.0000002", 2e-7}, {"１２ab", 12}, {"- 1", 0},
     };
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(read_number(gbk_from_utf8(c.utf8)), c.value) << c.utf8;
@@ -116,10 +120,13 @@ TEST(NumberText, MalformedGbkNeverBreaksTheReading) {
 TEST(GbkConvert, RoundTripsAndMarksInvalidBytes) {
     EXPECT_EQ(gbk("★·："), "\xA1\xEF\xA1\xA4\xA3\xBA");
     EXPECT_EQ(utf8_from_gbk(gbk("央视综合")), "央视综合");
+    // The literals are split so that a hex escape stops before the next letter.
+    // clang-format off
     EXPECT_EQ(utf8_from_gbk("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
     EXPECT_EQ(utf8_from_gbk_escaped("a\xFF" "b\xB0"), "a\\xFFb\\xB0");
     EXPECT_EQ(utf8_from_gbk_escaped("\x81\x20"), "\\x81 "); // lead byte with an invalid trail
     EXPECT_EQ(gbk_from_utf8("a\xC3" "b"), "a?b");
+    // clang-format on
     EXPECT_EQ(gbk_from_utf8("😀"), "?"); // not in GBK
 }
 

@@ -2,9 +2,9 @@
 // platform: where the pointer goes after the views are switched and the picture box is hidden
 // and shown, and the shutdown row's date box as the one-second tick reads it while a date is
 // being typed. Runs under a private Xvfb; skipped when there is none.
-#include "handler/context.h"
 #include "app/window_definitions.h"
 #include "core/gbk_convert.h"
+#include "handler/context.h"
 #include "ui/gtk/date_box.h"
 #include "ui/gtk/gtk_ui.h"
 #include "xvfb_display.h"

@@ -195,9 +195,7 @@ protected:
     }
 
     // Lets messages flow until the condition holds, at most 5 s.
-    bool wait_until(const std::function<bool()> &condition) {
-        return tv::test::pump_until(*ui_, condition);
-    }
+    bool wait_until(const std::function<bool()> &condition) { return tv::test::pump_until(*ui_, condition); }
     void settle(int ms = 150) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         wait_until([&] { return std::chrono::steady_clock::now() >= until; });

@@ -2,8 +2,8 @@
 
 #include "core/gbk_convert.h"
 #include "directory/directory_keys.h"
-#include "directory_access/links.h"
 #include "directory/page.h"
+#include "directory_access/links.h"
 #include "hls_playlist.h"
 #include "key_use.h"
 #include "page_dump.h"

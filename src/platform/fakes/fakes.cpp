@@ -10,9 +10,13 @@ std::vector<std::string> Journal::with_prefix(const std::string &prefix) const {
     return out;
 }
 
-DateTime VirtualClock::now() { return from_epoch_seconds(start_seconds_ + elapsed_ms_ / 1000); }
+DateTime VirtualClock::now() {
+    return from_epoch_seconds(start_seconds_ + elapsed_ms_ / 1000);
+}
 
-void VirtualClock::set_now(const DateTime &t) { start_seconds_ = to_epoch_seconds(t) - elapsed_ms_ / 1000; }
+void VirtualClock::set_now(const DateTime &t) {
+    start_seconds_ = to_epoch_seconds(t) - elapsed_ms_ / 1000;
+}
 
 HttpResult FakeHttp::get(const std::string &url) {
     journal_.add("get " + url);
