@@ -20,8 +20,9 @@ public:
     }
 
 private:
-    // One distinct address per state type, so no run-time type information is needed.
-    template <class State> static constexpr char tag = 0;
+    // One distinct address per state type, so no run-time type information is needed. Not const,
+    // so that no constant merging can give two types the same address.
+    template <class State> static inline char tag = 0;
 
     struct Slot {
         const void *tag;
