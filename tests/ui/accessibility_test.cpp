@@ -2,6 +2,7 @@
 // needed for it): roles and names from the definitions, names that follow captions, and the press
 // action of labels that act on a press. Runs under a private Xvfb; skipped when there is none.
 #include "core/gbk_convert.h"
+#include "recording_context.h"
 #include "ui/gtk/date_box.h"
 #include "ui/gtk/gtk_ui.h"
 #include "xvfb_display.h"
@@ -18,18 +19,11 @@
 #include <unistd.h>
 #include <vector>
 
-struct tv::Context {
-    std::vector<std::string> log;
-};
-
 namespace {
 
 using namespace tv::ui;
 using tv::Context;
-
-void record_press(Context &ctx, const Event &e) {
-    ctx.log.push_back("press " + std::string(e.control));
-}
+using tv::test::record_press;
 
 constexpr std::array kControls = {
     ControlDef{.name = "title", .kind = ControlKind::Label, .width = 60, .height = 20, .caption = "标题"},

@@ -4,6 +4,7 @@
 // being typed. Runs under a private Xvfb; skipped when there is none.
 #include "app/window_definitions.h"
 #include "core/gbk_convert.h"
+#include "gtk_test_support.h"
 #include "handler/context.h"
 #include "ui/gtk/date_box.h"
 #include "ui/gtk/gtk_ui.h"
@@ -12,7 +13,6 @@
 #include "../support/fake_platform.h"
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@
 namespace tv {
 namespace {
 
-using ui::ControlDef;
+using test::stacked_control_at;
 using ui::WindowDef;
 
 const WindowDef &main_definition() {
@@ -77,10 +77,7 @@ protected:
 
     // Lets messages flow until the condition holds, at most 5 s.
     bool wait_until(const std::function<bool()> &condition) { return tv::test::pump_until(ui(), condition); }
-    void settle(int ms = 100) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        wait_until([&] { return std::chrono::steady_clock::now() >= until; });
-    }
+    void settle(int ms = 100) { test::pump_for(ui(), ms); }
     void key(guint keyval) {
         for (const GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE})
             gdk_test_simulate_key(window().get_window()->gobj(), -1, -1, keyval, GdkModifierType(0), type);
@@ -94,30 +91,13 @@ protected:
     std::unique_ptr<GtkPortal> portal_;
 };
 
-// The control that the definition's stacking puts on top at a point of the window: the first
-// visible one, in stacking order, whose rectangle holds the point.
-std::string stacked_control_at(const ui::Ui &ui, const WindowDef &def, int x, int y) {
-    for (std::string_view name : def.stacking) {
-        const ControlDef *c = ui::find_control(def, name);
-        if (!ui.visible(def.id, name))
-            continue;
-        if (x >= c->left && y >= c->top && x < c->left + ui.width(def.id, name) && y < c->top + ui.height(def.id, name))
-            return std::string(name);
-    }
-    return {};
-}
-
 // The control that receives the pointer at a point of the window: the real pointer is moved
 // there and GDK is asked which of its windows is under it, as it does to deliver a press.
 std::string control_under_pointer(const ui::GtkUi &ui, const WindowDef &def, int x, int y) {
     std::map<GtkWidget *, std::string> slots;
-    for (std::string_view name : def.stacking) {
-        Gtk::Widget *w = ui.widget(def.id, name);
-        while (w != nullptr && dynamic_cast<Gtk::EventBox *>(w) == nullptr)
-            w = w->get_parent();
-        if (w != nullptr)
-            slots[GTK_WIDGET(w->gobj())] = std::string(name);
-    }
+    for (std::string_view name : def.stacking)
+        if (Gtk::EventBox *slot = test::control_slot(ui, def.id, name))
+            slots[GTK_WIDGET(slot->gobj())] = std::string(name);
     const ui::Rect r = ui.window_rect(def.id);
     GdkDevice *pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
     gdk_device_warp(pointer, gdk_screen_get_default(), r.left + x, r.top + y);

@@ -2,6 +2,8 @@
 // controls, Esc, pictures, looks, pointers, the date box, the browser's address filter and the
 // popup's place and colours. Runs under a private Xvfb; skipped when there is none.
 #include "core/gbk_convert.h"
+#include "gtk_test_support.h"
+#include "recording_context.h"
 #include "ui/gtk/date_box.h"
 #include "ui/gtk/gtk_ui.h"
 #include "xvfb_display.h"
@@ -27,23 +29,15 @@
 #include <unistd.h>
 #include <vector>
 
-struct tv::Context {
-    std::vector<std::string> log;
-};
-
 namespace {
 
 using namespace tv::ui;
 using tv::Context;
+using tv::test::record_choice;
+using tv::test::record_press;
 
-void record_press(Context &ctx, const Event &e) {
-    ctx.log.push_back("press " + std::string(e.control));
-}
 void record_focus(Context &ctx, const Event &e) {
     ctx.log.push_back("focus " + std::string(e.control));
-}
-void record_choice(Context &ctx, const Event &e) {
-    ctx.log.push_back("chose " + std::string(e.item));
 }
 void record_tick(Context &ctx, const Event &e) {
     ctx.log.push_back("tick " + std::string(e.control));
@@ -188,18 +182,13 @@ protected:
     }
     void TearDown() override {
         if (ui_)
-            for (const WindowDef *def : kCatalogue)
-                if (ui_->is_open(def->id))
-                    ui_->request_destroy(def->id);
+            tv::test::close_open_windows(*ui_, kCatalogue);
         ui_.reset();
     }
 
     // Lets messages flow until the condition holds, at most 5 s.
     bool wait_until(const std::function<bool()> &condition) { return tv::test::pump_until(*ui_, condition); }
-    void settle(int ms = 150) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        wait_until([&] { return std::chrono::steady_clock::now() >= until; });
-    }
+    void settle(int ms = 150) { tv::test::pump_for(*ui_, ms); }
     // Opens a window and waits until it is on the screen and drawn.
     Gtk::Window &open(std::string_view id) {
         ui_->load_window(id);
@@ -217,14 +206,9 @@ protected:
         return c;
     }
     Gtk::EventBox &slot_of(std::string_view window, std::string_view control) {
-        Gtk::Widget *w = ui_->widget(window, control);
-        while (w != nullptr && dynamic_cast<Gtk::EventBox *>(w) == nullptr)
-            w = w->get_parent();
-        return *dynamic_cast<Gtk::EventBox *>(w);
+        return *tv::test::control_slot(*ui_, window, control);
     }
-    int count(const std::string &entry) const {
-        return static_cast<int>(std::count(ctx_.log.begin(), ctx_.log.end(), entry));
-    }
+    int count(const std::string &entry) const { return ctx_.count(entry); }
 
     std::unique_ptr<ScratchAssets> assets_;
     std::unique_ptr<GtkUi> ui_;

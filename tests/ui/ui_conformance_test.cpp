@@ -1,14 +1,14 @@
 // The same property and lifecycle cases against both toolkit implementations: the in-memory
 // one that behaviour tests use, and the GTK one the portal runs on (under a private Xvfb).
 #include "core/gbk_convert.h"
+#include "gtk_test_support.h"
 #include "platform/fakes/fakes.h"
+#include "recording_context.h"
 #include "ui/gtk/gtk_ui.h"
 #include "ui/memory/memory_ui.h"
 #include "xvfb_display.h"
 
-#include <algorithm>
 #include <array>
-#include <chrono>
 #include <functional>
 #include <glibmm/main.h>
 #include <gtest/gtest.h>
@@ -24,25 +24,18 @@
 #include <type_traits>
 #include <vector>
 
-// What the test handlers work with.
-struct tv::Context {
-    tv::ui::Ui *ui = nullptr;
-    std::vector<std::string> log;
-};
-
 namespace {
 
 using namespace tv::ui;
 using tv::Context;
+using tv::test::record_choice;
+using tv::test::stacked_control_at;
 
 void record_created(Context &ctx, const Event &e) {
     ctx.log.push_back("created " + std::string(e.window));
 }
 void record_tick(Context &ctx, const Event &e) {
     ctx.log.push_back("tick " + std::string(e.window));
-}
-void record_choice(Context &ctx, const Event &e) {
-    ctx.log.push_back("chose " + std::string(e.item));
 }
 void close_own_window(Context &ctx, const Event &e) {
     ctx.ui->request_destroy(e.window);
@@ -146,19 +139,6 @@ constexpr WindowDef kBeta{.id = "beta",
 
 constexpr std::array<const WindowDef *, 2> kCatalogue = {&kAlpha, &kBeta};
 
-// The reference model of stacking: the first visible control of the stacking order whose
-// current rectangle holds the point.
-std::string stacked_control_at(const Ui &ui, const WindowDef &def, int x, int y) {
-    for (std::string_view name : def.stacking) {
-        const ControlDef *c = find_control(def, name);
-        if (!ui.visible(def.id, name))
-            continue;
-        if (x >= c->left && y >= c->top && x < c->left + ui.width(def.id, name) && y < c->top + ui.height(def.id, name))
-            return std::string(name);
-    }
-    return {};
-}
-
 // How a test drives one implementation: user input, waiting, and asking what lies at a point.
 class Driver {
 public:
@@ -214,10 +194,7 @@ public:
         ui_.pump_messages();
     }
     bool wait_until(const std::function<bool()> &condition) override { return tv::test::pump_until(ui_, condition); }
-    void let_pass(int ms) override {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        wait_until([&] { return std::chrono::steady_clock::now() >= until; });
-    }
+    void let_pass(int ms) override { tv::test::pump_for(ui_, ms); }
     std::string control_at(std::string_view window, int x, int y) override {
         // Showing, hiding and sizing reach the screen in the next layout pass.
         let_pass(50);
@@ -284,17 +261,13 @@ protected:
     }
     void TearDown() override {
         if (driver_) {
-            for (const WindowDef *def : kCatalogue)
-                if (ui().is_open(def->id))
-                    ui().request_destroy(def->id);
+            tv::test::close_open_windows(ui(), kCatalogue);
             driver_->let_pass(0);
         }
     }
 
     Ui &ui() { return driver_->ui(); }
-    int count(const std::string &entry) const {
-        return static_cast<int>(std::count(ctx_.log.begin(), ctx_.log.end(), entry));
-    }
+    int count(const std::string &entry) const { return ctx_.count(entry); }
 
     std::unique_ptr<Driver> driver_;
     Context ctx_;
