@@ -195,8 +195,9 @@ class Session:
         while self.closers:
             self.closers.pop()()
 
-    def serve(self, values=None, page_name="directory.htm", media=None, seconds=PROCESS_SECONDS):
-        """Starts the sample server with a page built from `values` (default: the sample page)."""
+    def serve(self, values=None, page_name="directory.htm", media=None, seconds=PROCESS_SECONDS, hold_directory=0):
+        """Starts the sample server with a page built from `values` (default: the sample page);
+        with hold_directory, each directory answer waits that many seconds."""
         if self.server is not None:
             self.end(self.server)
         command = [sys.executable, str(self.source / "scripts/serve-demo"), "--port", str(PORT),
@@ -207,6 +208,8 @@ class Session:
             command += ["--page", str(page)]
         if media is not None:
             command += ["--media", str(media)]
+        if hold_directory:
+            command += ["--hold-directory", str(hold_directory)]
         # In a private network the port is free. On the shared network (where namespaces are not
         # allowed; CTest then runs one user of the port at a time) another program may hold it
         # for a while: wait for it, and start again when the server could not listen.

@@ -1,5 +1,7 @@
 #include "ui/gtk/alive_wait.h"
 
+#include "ui/gtk/held_input.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -23,9 +25,6 @@ constexpr std::array kInputEvents = {
     GDK_TOUCHPAD_PINCH, GDK_PAD_BUTTON_PRESS, GDK_PAD_BUTTON_RELEASE, GDK_PAD_RING,      GDK_PAD_STRIP,
     GDK_PAD_GROUP_MODE,
 };
-// A bound on what is kept of a long wait's input; pointer motion is merged, so only a very busy
-// keyboard comes near it.
-constexpr std::size_t kMaxHeldEvents = 10000;
 // Passes that let through what GDK has already queued once the work is done.
 constexpr int kMaxDrainPasses = 1000;
 
@@ -33,26 +32,18 @@ bool is_input(GdkEventType type) {
     return std::find(kInputEvents.begin(), kInputEvents.end(), type) != kInputEvents.end();
 }
 
-struct EventFree {
-    void operator()(GdkEvent *event) const { gdk_event_free(event); }
-};
-using EventCopy = std::unique_ptr<GdkEvent, EventFree>;
-
 // GTK's own event handler, as gtk_init installs it.
 void pass_to_gtk(GdkEvent *event, gpointer) {
     gtk_main_do_event(event);
 }
 
-// While it lives, GDK's events go through it: input is kept, everything else goes to GTK.
+// While it lives, GDK's events go through it: input is kept, everything else goes to GTK. When it
+// goes, GTK's handler is back and the kept input joins the replay (held_input.h), which hands it
+// out from the next message pass on.
 class InputHold {
 public:
     InputHold() { gdk_event_handler_set(&InputHold::on_event, this, nullptr); }
-    // Hands event handling back to GTK and puts the kept input at the end of GDK's queue.
-    ~InputHold() {
-        gdk_event_handler_set(&pass_to_gtk, nullptr, nullptr);
-        for (const EventCopy &event : held_)
-            gdk_event_put(event.get());
-    }
+    ~InputHold() { gdk_event_handler_set(&pass_to_gtk, nullptr, nullptr); }
     InputHold(const InputHold &) = delete;
     InputHold &operator=(const InputHold &) = delete;
 
@@ -64,18 +55,10 @@ private:
             gtk_main_do_event(event);
             return;
         }
-        // Pointer motion: only the latest position matters, as with GDK's own motion merging.
-        if (event->type == GDK_MOTION_NOTIFY && !held_.empty() && held_.back()->type == GDK_MOTION_NOTIFY &&
-            held_.back()->motion.window == event->motion.window &&
-            gdk_event_get_device(held_.back().get()) == gdk_event_get_device(event)) {
-            held_.back().reset(gdk_event_copy(event));
-            return;
-        }
-        if (held_.size() < kMaxHeldEvents)
-            held_.emplace_back(gdk_event_copy(event));
+        held_.keep(event);
     }
 
-    std::vector<EventCopy> held_;
+    HeldInput held_; // destroyed after the handler is put back: then its input joins the replay
 };
 
 } // namespace

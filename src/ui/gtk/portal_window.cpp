@@ -3,6 +3,7 @@
 #include "core/gbk_convert.h"
 #include "ui/gtk/accessibility.h"
 #include "ui/gtk/date_box.h"
+#include "ui/gtk/held_input.h"
 #include "ui/gtk/jpeg_picture.h"
 #include "ui/gtk/label_widget.h"
 #include "ui/gtk/picture_box.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <gdk/gdkkeysyms.h>
 #include <gdkmm/general.h>
 #include <gtkmm/button.h>
@@ -43,6 +45,21 @@ bool moves_focus(guint keyval) {
         return true;
     default:
         return false;
+    }
+}
+
+// Tab moves forward, Shift+Tab (ISO_Left_Tab) backward; with Ctrl or Alt it is not a focus move.
+std::optional<bool> tab_direction(const GdkEventKey *event) {
+    if (event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK))
+        return std::nullopt;
+    switch (event->keyval) {
+    case GDK_KEY_Tab:
+    case GDK_KEY_KP_Tab:
+        return (event->state & GDK_SHIFT_MASK) == 0;
+    case GDK_KEY_ISO_Left_Tab:
+        return false;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -275,6 +292,9 @@ bool PortalWindow::on_slot_press(GdkEventButton *event, const Control &control) 
     if (!is_left_press(event))
         return event->button == 1;
     if (def_.drag_anywhere && drags_window(control.def->kind)) {
+        // A press held during a read and released there too: the drag it began is long over.
+        if (replayed_press_already_released(event))
+            return true;
         begin_move_drag(static_cast<int>(event->button), static_cast<int>(event->x_root),
                         static_cast<int>(event->y_root), event->time);
         return true;
@@ -286,6 +306,8 @@ bool PortalWindow::on_slot_press(GdkEventButton *event, const Control &control) 
 bool PortalWindow::on_button_press_event(GdkEventButton *event) {
     // Only presses on the window's own background; presses a control did not take are ignored.
     if (event->window == get_window()->gobj() && is_left_press(event) && def_.drag_anywhere) {
+        if (replayed_press_already_released(event))
+            return true;
         begin_move_drag(static_cast<int>(event->button), static_cast<int>(event->x_root),
                         static_cast<int>(event->y_root), event->time);
         return true;
@@ -296,6 +318,15 @@ bool PortalWindow::on_button_press_event(GdkEventButton *event) {
 bool PortalWindow::on_key_press_event(GdkEventKey *event) {
     if (moves_focus(event->keyval))
         build_focus_chain();
+    // Tab goes through the controls in the definition's order. A browser showing a page takes it
+    // first, to move through the page's links; it hands the focus on (to on_focus) when the page
+    // has nothing more to focus. One that has loaded nothing has no page to ask.
+    if (const auto forward = tab_direction(event)) {
+        const Control *focused = focused_control();
+        const BrowserView *browser = focused == nullptr ? nullptr : browser_of(*focused);
+        if (browser == nullptr || browser->uri().empty())
+            return move_tab_focus(*forward);
+    }
     const bool closing_key = event->keyval == GDK_KEY_Escape && def_.esc_closes;
     // The focused control sees the key first. A browser with a page takes every key and hands
     // back those the page does not use; one that has loaded nothing has no page to ask.
@@ -306,6 +337,47 @@ bool PortalWindow::on_key_press_event(GdkEventKey *event) {
         return true;
     }
     return false;
+}
+
+bool PortalWindow::on_focus(Gtk::DirectionType direction) {
+    if (direction == Gtk::DIR_TAB_FORWARD || direction == Gtk::DIR_TAB_BACKWARD)
+        return move_tab_focus(direction == Gtk::DIR_TAB_FORWARD);
+    return Gtk::Window::on_focus(direction);
+}
+
+std::vector<Control *> PortalWindow::tab_order() {
+    build_focus_chain();
+    std::vector<Control *> order;
+    for (const ControlDef &def : def_.controls) {
+        Control &c = control(def.name);
+        if (takes_focus(def.kind) && c.values->visible && focus_widget(c) != nullptr)
+            order.push_back(&c);
+    }
+    return order;
+}
+
+Control *PortalWindow::focused_control() {
+    Gtk::Widget *focus = get_focus();
+    if (focus == nullptr)
+        return nullptr;
+    for (Control *c : bottom_to_top_)
+        if (c->slot != nullptr && (focus == c->slot || focus->is_ancestor(*c->slot)))
+            return c;
+    return nullptr;
+}
+
+bool PortalWindow::move_tab_focus(bool forward) {
+    const std::vector<Control *> order = tab_order();
+    if (order.empty())
+        return false;
+    const auto now = std::find(order.begin(), order.end(), focused_control());
+    std::size_t next = forward ? 0 : order.size() - 1;
+    if (now != order.end()) {
+        const auto at = static_cast<std::size_t>(now - order.begin());
+        next = (at + (forward ? 1 : order.size() - 1)) % order.size();
+    }
+    focus_widget(*order[next])->grab_focus();
+    return true;
 }
 
 bool PortalWindow::focus_is_empty_browser() {

@@ -77,6 +77,14 @@ private:
     void apply_window_functions();
     void ask_to_close();
     bool focus_is_empty_browser();
+    // The controls Tab and Shift+Tab move through, in the definition's order: those that take the
+    // focus and are shown (built now if they were not yet).
+    std::vector<Control *> tab_order();
+    // The control whose widget holds the keyboard focus, or null.
+    Control *focused_control();
+    // Gives the focus to the next control of the tab order after the focused one (or before it),
+    // round to the start; to the first (or last) when none has it.
+    bool move_tab_focus(bool forward);
     bool on_slot_press(GdkEventButton *event, const Control &control);
     bool fire_press(GdkEventButton *event, const Control &control);
     void load_icons(const std::filesystem::path &icons_dir);
@@ -84,6 +92,7 @@ private:
     bool on_draw(const Cairo::RefPtr<Cairo::Context> &cr) override;
     bool on_button_press_event(GdkEventButton *event) override;
     bool on_key_press_event(GdkEventKey *event) override;
+    bool on_focus(Gtk::DirectionType direction) override;
     bool on_delete_event(GdkEventAny *event) override;
     bool on_window_state_event(GdkEventWindowState *event) override;
     bool on_configure_event(GdkEventConfigure *event) override;
