@@ -71,7 +71,7 @@ constexpr ControlDef kControls[] = {
     // Tools panel: the shutdown row
     clear_label("透明标签3", 24, 16, 80, 24, "电脑将于", rgb(0xFFFF00), TextEffect::DarkShadow, kRowFont),
     {.name = kShutdownDate, .kind = ControlKind::DateBox, .left = 104, .top = 16, .width = 152, .height = 24,
-     .frame = 1, .font = kRowFont, .accessible_name = "关机日期（年-月-日）"},
+     .frame = 1, .font = kRowFont, .accessible_name = "关机日期（如 2027年3月1日 或 2027-03-01）"},
     spoken_as(dark_edit(kShutdownHour, 272, 16, 25, 24, rgb(0xFF0000), kBoxFont), "关机时刻：时"),
     clear_label("透明标签4", 296, 16, 25, 24, "时", rgb(0xFF0000), TextEffect::LightShadow, kRowFont),
     spoken_as(dark_edit(kShutdownMinute, 320, 16, 25, 24, rgb(0x00FF00), kBoxFont), "关机时刻：分"),

@@ -49,7 +49,7 @@ MAIN_CONTROLS = [
     ("label", ANY_TIME, "时钟", False),  # drags the window: no action of its own
     ("label", "calendar", "日历", True),  # the date shown; checked against today below
     ("label", "电脑将于", None, False),
-    ("text", "关机日期（年-月-日）", None, False),
+    ("text", "关机日期（如 2027年3月1日 或 2027-03-01）", None, False),
     ("push button", "后一天", None, False),
     ("push button", "前一天", None, False),
     ("text", "关机时刻：时", None, False),

@@ -80,7 +80,7 @@ void DateBox::show_value() {
 }
 
 void DateBox::follow_typed_text() {
-    if (const auto typed = parse_long_date(field_.get_text().raw(), value_))
+    if (const auto typed = parse_typed_date(field_.get_text().raw(), value_))
         take_value(*typed);
 }
 

@@ -32,15 +32,29 @@ std::optional<int> take_number(std::string_view &text, std::string_view unit) {
     return value;
 }
 
-} // namespace
-
-std::string long_date_text(const DateTime &t) {
-    return std::to_string(t.year) + std::string(kYear) + std::to_string(t.month) + std::string(kMonth) +
-           std::to_string(t.day) + std::string(kDay);
+// Reads 1 to max_digits decimal digits (no sign); advances text past them.
+std::optional<int> take_digits(std::string_view &text, std::size_t max_digits) {
+    std::size_t n = 0;
+    while (n < text.size() && n < max_digits + 1 && text[n] >= '0' && text[n] <= '9')
+        ++n;
+    if (n == 0 || n > max_digits)
+        return std::nullopt;
+    int value = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        value = value * 10 + (text[i] - '0');
+    text.remove_prefix(n);
+    return value;
 }
 
-std::optional<DateTime> parse_long_date(std::string_view utf8_text, const DateTime &base) {
-    std::string_view text = trim_spaces(utf8_text);
+bool take_dash(std::string_view &text) {
+    if (text.empty() || text.front() != '-')
+        return false;
+    text.remove_prefix(1);
+    return true;
+}
+
+// year "年" month "月" day "日"
+std::optional<DateTime> parse_long_form(std::string_view text, const DateTime &base) {
     const auto year = take_number(text, kYear);
     if (!year)
         return std::nullopt;
@@ -51,6 +65,34 @@ std::optional<DateTime> parse_long_date(std::string_view utf8_text, const DateTi
     if (!day || !text.empty())
         return std::nullopt;
     return make_date_time(*year, *month, *day, base.hour, base.minute, base.second);
+}
+
+// year "-" month "-" day, digits only (the box's years run from 100 to 9999)
+std::optional<DateTime> parse_iso_form(std::string_view text, const DateTime &base) {
+    const auto year = take_digits(text, 4);
+    if (!year || !take_dash(text))
+        return std::nullopt;
+    const auto month = take_digits(text, 2);
+    if (!month || !take_dash(text))
+        return std::nullopt;
+    const auto day = take_digits(text, 2);
+    if (!day || !text.empty())
+        return std::nullopt;
+    return make_date_time(*year, *month, *day, base.hour, base.minute, base.second);
+}
+
+} // namespace
+
+std::string long_date_text(const DateTime &t) {
+    return std::to_string(t.year) + std::string(kYear) + std::to_string(t.month) + std::string(kMonth) +
+           std::to_string(t.day) + std::string(kDay);
+}
+
+std::optional<DateTime> parse_typed_date(std::string_view utf8_text, const DateTime &base) {
+    const std::string_view text = trim_spaces(utf8_text);
+    if (auto date = parse_long_form(text, base))
+        return date;
+    return parse_iso_form(text, base);
 }
 
 } // namespace tv::ui::gtk
