@@ -6,6 +6,7 @@
 #include "recording_context.h"
 #include "ui/gtk/date_box.h"
 #include "ui/gtk/gtk_ui.h"
+#include "ui/gtk/held_input.h"
 #include "xvfb_display.h"
 
 #include <array>
@@ -327,6 +328,85 @@ TEST_F(GtkUiTest, WaitingKeepsTheLoopGoingButHoldsInputAndSkipsTicks) {
 
     EXPECT_THROW(ui_->wait_for([] { throw std::runtime_error("work failed"); }), std::runtime_error);
     ui_->set_timer_period("drag", "tick", 0);
+}
+
+// A press on a label that drags the window, made and released during a read: when it is handled
+// after the read the user's drag is long over, so it starts none (a drag without a window manager
+// would grab the pointer and follow it until the next release).
+TEST_F(GtkUiTest, HeldPressOnADragLabelStartsNoDragAfterTheRead) {
+    Gtk::Window &w = open("drag");
+    int x0 = 0, y0 = 0;
+    w.get_window()->get_origin(x0, y0);
+    auto clicker = Glib::signal_timeout().connect(
+        [&] {
+            gdk_test_simulate_button(w.get_window()->gobj(), 20, 20, 1, GdkModifierType(0), GDK_BUTTON_PRESS);
+            gdk_test_simulate_button(w.get_window()->gobj(), 20, 20, 1, GdkModifierType(0), GDK_BUTTON_RELEASE);
+            return false;
+        },
+        50);
+    ui_->wait_for([] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
+    clicker.disconnect();
+    ASSERT_TRUE(wait_until([] { return tv::ui::gtk::held_input_waiting() == 0; }));
+    settle(100);
+    GdkDisplay *display = gdk_display_get_default();
+    GdkDevice *pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+    EXPECT_FALSE(gdk_display_device_is_grabbed(display, pointer)) << "the replayed press began a window drag";
+    int x = 0, y = 0;
+    w.get_window()->get_origin(x, y);
+    EXPECT_EQ(x, x0);
+    EXPECT_EQ(y, y0);
+}
+
+// Past the bound on held input, presses and releases stay in pairs: a dropped press takes its
+// release with it, and the release of a kept press (button or key) is kept whatever the count.
+TEST_F(GtkUiTest, HeldInputPastItsBoundKeepsPressesAndReleasesInPairs) {
+    Gtk::Window &w = open("still");
+    GdkWindow *window = w.get_window()->gobj();
+    GdkSeat *seat = gdk_display_get_default_seat(gdk_display_get_default());
+    const auto event = [&](GdkEventType type, guint button_or_key) {
+        GdkEvent *e = gdk_event_new(type);
+        e->any.window = GDK_WINDOW(g_object_ref(window));
+        if (type == GDK_KEY_PRESS || type == GDK_KEY_RELEASE) {
+            e->key.hardware_keycode = static_cast<guint16>(button_or_key);
+            e->key.keyval = GDK_KEY_a;
+            gdk_event_set_device(e, gdk_seat_get_keyboard(seat));
+        } else if (type == GDK_MOTION_NOTIFY) {
+            e->motion.x = e->motion.y = 5;
+            gdk_event_set_device(e, gdk_seat_get_pointer(seat));
+        } else {
+            e->button.button = button_or_key;
+            e->button.x = e->button.y = 5;
+            gdk_event_set_device(e, gdk_seat_get_pointer(seat));
+        }
+        return tv::ui::gtk::EventCopy(e);
+    };
+    struct Step {
+        GdkEventType type;
+        guint button_or_key;
+        bool kept;
+    };
+    const Step steps[] = {
+        {GDK_BUTTON_PRESS, 1, true},     {GDK_MOTION_NOTIFY, 0, true},    {GDK_KEY_PRESS, 38, true}, // the bound
+        {GDK_BUTTON_PRESS, 3, false},    {GDK_BUTTON_RELEASE, 3, false},  // dropped with its press
+        {GDK_BUTTON_RELEASE, 1, true},   {GDK_KEY_PRESS, 56, false},      {GDK_KEY_RELEASE, 38, true},
+        {GDK_KEY_RELEASE, 56, false},    {GDK_BUTTON_PRESS, 1, false},    {GDK_BUTTON_RELEASE, 1, false},
+        {GDK_2BUTTON_PRESS, 1, false},
+    };
+    const std::size_t before = tv::ui::gtk::held_input_waiting();
+    std::size_t kept = 0, dropped = 0;
+    {
+        tv::ui::gtk::HeldInput held(3);
+        for (const Step &step : steps) {
+            const std::size_t size = held.size();
+            held.keep(event(step.type, step.button_or_key).get());
+            EXPECT_EQ(held.size(), size + (step.kept ? 1 : 0)) << "event type " << step.type << " #"
+                                                              << step.button_or_key;
+            (step.kept ? kept : dropped) += 1;
+        }
+        EXPECT_EQ(held.dropped(), dropped);
+    }
+    EXPECT_EQ(tv::ui::gtk::held_input_waiting(), before + kept) << "what was kept joins the replay";
+    ASSERT_TRUE(wait_until([] { return tv::ui::gtk::held_input_waiting() == 0; }));
 }
 
 TEST_F(GtkUiTest, EscClosesOnlyWindowsThatCloseOnEsc) {

@@ -7,9 +7,9 @@ namespace tv::ui::gtk {
 // Runs `work` on a thread of its own and iterates the default GLib main context until it is done,
 // sleeping in poll meanwhile: painting, the window system's traffic (exposure, configure and
 // property events, the is-alive ping that GDK answers itself) and the browser's own work go on.
-// Input events (pointer, keys, scrolling, crossing, focus, close requests) are held back
-// meanwhile and put back on GDK's queue, in arrival order, once the work is done, so that the
-// next message pass handles them as if the thread had been blocked. The work's exception is
+// Input events (pointer, keys, scrolling, focus, close requests) are held back meanwhile and
+// handed to the replay (held_input.h) once the work is done, so that from the next message pass
+// on they are handled, in arrival order, as if the thread had been blocked. The work's exception is
 // thrown here. When no thread can be started, the work runs on this thread.
 void wait_alive(const std::function<void()> &work);
 

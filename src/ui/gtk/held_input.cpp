@@ -185,6 +185,7 @@ private:
         instance().hand_out_one();
         return G_SOURCE_CONTINUE;
     }
+
 public:
     static Replay &instance() {
         static Replay replay;
