@@ -149,6 +149,38 @@ TEST(StartUp, InputDuringADownloadWaitsForTheNextMessagePass) {
     EXPECT_EQ(steps, expected);
 }
 
+TEST(StartUp, ClicksDuringTheReadActInOrderAfterIt) {
+    // Clicks made while the start-up read waits are handled after it in arrival order, each on
+    // the window as the clicks before it have left it.
+    struct Case {
+        std::vector<std::string> clicks;
+        bool title_shown, browser_shown, picture_shown;
+    } cases[] = {
+        {{"按钮18"}, false, false, true},            // the tools view
+        {{"按钮18", "按钮28"}, true, true, true},    // and back: the TV view
+        {{"按钮28", "按钮18"}, false, false, true},  // back first changes nothing
+        {{"按钮18", "按钮27"}, false, false, false}, // tools view, picture hidden
+        {{"按钮18", "按钮27", "按钮30", "按钮28"}, true, true, true},
+    };
+    for (const Case &c : cases) {
+        StartedPortal p;
+        const std::string page = directory_page({{"水平扫描", "640"}});
+        p.http.responder = [&](int request, const std::string &) {
+            if (request == 0)
+                for (const std::string &control : c.clicks)
+                    p.ui.click(kMainWindow, control);
+            return page;
+        };
+        p.start();
+        p.ui.pump_messages();
+        const std::string what = ::testing::PrintToString(c.clicks);
+        EXPECT_EQ(p.ui.visible(kMainWindow, "标签1"), c.title_shown) << what;
+        EXPECT_EQ(p.ui.visible(kMainWindow, "超文本浏览框1"), c.browser_shown) << what;
+        EXPECT_EQ(p.ui.visible(kMainWindow, "图片框1"), c.picture_shown) << what;
+        EXPECT_FALSE(p.ui.visible(kMainWindow, "封面")) << what << ": the transform button hid the cover";
+    }
+}
+
 TEST(StartUp, TheExitRoutineReleasesTheDirectoryWhenTheLastWindowIsGone) {
     StartedPortal p;
     p.serve(directory_page({{"水平扫描", "640"}}));

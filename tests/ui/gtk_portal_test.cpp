@@ -197,10 +197,15 @@ TEST_F(GtkPortalTest, TheToolsPanelIsBuiltWhenFirstShownWithTheValuesSetMeanwhil
 // Tab in the TV view passes through the tools panel beneath the browser, as it always has, even
 // before the panel was first shown.
 TEST_F(GtkPortalTest, TabReachesTheToolsPanelBeforeItIsFirstShown) {
-    ui().widget(kMainWindow, "按钮9")->grab_focus();
+    // In the definition's order: 信息通道, ↓更多↑, 〓变形〓, then the shutdown row's date box.
+    ui().widget(kMainWindow, "按钮16")->grab_focus();
     for (int i = 0; i < 3; ++i)
         key(GDK_KEY_Tab);
-    EXPECT_EQ(window().get_focus(), ui().widget(kMainWindow, "按钮30"));
+    auto *box = dynamic_cast<ui::gtk::DateBox *>(ui().widget(kMainWindow, "日期框1"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(window().get_focus(), &box->field());
+    key(GDK_KEY_ISO_Left_Tab);
+    EXPECT_EQ(window().get_focus(), ui().widget(kMainWindow, "按钮18"));
 }
 
 TEST_F(GtkPortalTest, ADateTypedWithoutEnterCountsAtTheNextTick) {

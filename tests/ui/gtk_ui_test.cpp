@@ -386,10 +386,10 @@ TEST_F(GtkUiTest, HeldInputPastItsBoundKeepsPressesAndReleasesInPairs) {
         bool kept;
     };
     const Step steps[] = {
-        {GDK_BUTTON_PRESS, 1, true},     {GDK_MOTION_NOTIFY, 0, true},    {GDK_KEY_PRESS, 38, true}, // the bound
-        {GDK_BUTTON_PRESS, 3, false},    {GDK_BUTTON_RELEASE, 3, false},  // dropped with its press
-        {GDK_BUTTON_RELEASE, 1, true},   {GDK_KEY_PRESS, 56, false},      {GDK_KEY_RELEASE, 38, true},
-        {GDK_KEY_RELEASE, 56, false},    {GDK_BUTTON_PRESS, 1, false},    {GDK_BUTTON_RELEASE, 1, false},
+        {GDK_BUTTON_PRESS, 1, true},   {GDK_MOTION_NOTIFY, 0, true},   {GDK_KEY_PRESS, 38, true}, // the bound
+        {GDK_BUTTON_PRESS, 3, false},  {GDK_BUTTON_RELEASE, 3, false}, // dropped with its press
+        {GDK_BUTTON_RELEASE, 1, true}, {GDK_KEY_PRESS, 56, false},     {GDK_KEY_RELEASE, 38, true},
+        {GDK_KEY_RELEASE, 56, false},  {GDK_BUTTON_PRESS, 1, false},   {GDK_BUTTON_RELEASE, 1, false},
         {GDK_2BUTTON_PRESS, 1, false},
     };
     const std::size_t before = tv::ui::gtk::held_input_waiting();
@@ -399,8 +399,8 @@ TEST_F(GtkUiTest, HeldInputPastItsBoundKeepsPressesAndReleasesInPairs) {
         for (const Step &step : steps) {
             const std::size_t size = held.size();
             held.keep(event(step.type, step.button_or_key).get());
-            EXPECT_EQ(held.size(), size + (step.kept ? 1 : 0)) << "event type " << step.type << " #"
-                                                              << step.button_or_key;
+            EXPECT_EQ(held.size(), size + (step.kept ? 1 : 0))
+                << "event type " << step.type << " #" << step.button_or_key;
             (step.kept ? kept : dropped) += 1;
         }
         EXPECT_EQ(held.dropped(), dropped);
