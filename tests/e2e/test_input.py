@@ -180,6 +180,39 @@ def tab_cycle(session, pyatspi):
     session.screenshot("input-3-after-tab-cycle")
 
 
+LINKS_PAGE = """<!DOCTYPE html><html><head><meta charset="utf-8"><title>links</title></head>
+<body style="background:#204060"><a href="#one">one</a> <a href="#two">two</a></body></html>
+"""
+
+
+def tab_through_page(session, pyatspi):
+    """A page with two links: Tab from the browser visits them, then leaves for CCTV-1."""
+    media = session.out / "media"
+    media.mkdir(exist_ok=True)
+    (media / "links.html").write_text(LINKS_PAGE, encoding="utf-8")
+    values = harness.demo_values(session.source)
+    values.update({"智能识别": "0", "解除封印": "0", "央视综合": f"{harness.ORIGIN}/media/links.html?"})
+    session.serve(values, media=media)
+    session.start_portal()
+    session.focus(session.main)
+    window = main_window(pyatspi, session)
+    candidates = controls(window)
+    session.press(session.main, *harness.centre(520, 48, 64, 23))  # CCTV-1 plays the page
+    session.wait_request(harness.player_path(values, "央视综合"), 15)
+    time.sleep(2.0)
+    session.press(session.main, 300, 300)  # into the page: the browser has the focus
+    check(focused(pyatspi, candidates) is None, "a click on the page left the focus on a control")
+    seen = []
+    for _ in range(4):
+        session.keys("Tab")
+        time.sleep(0.3)
+        seen.append(focused(pyatspi, candidates))
+    print("through the page:", seen)
+    check(CHANNELS[0] in seen, f"Tab never left the page for CCTV-1: {seen}")
+    check(seen.index(CHANNELS[0]) == 2, f"Tab left the page after {seen.index(CHANNELS[0])} presses; the page has "
+                                         f"two links: {seen}")
+
+
 def body(session):
     address = a11y.start_session_bus(session)
     pyatspi = a11y.connect_atspi(address)
@@ -187,6 +220,7 @@ def body(session):
     swap_during_read(session)
     typing_during_read(session, pyatspi)
     tab_cycle(session, pyatspi)
+    tab_through_page(session, pyatspi)
 
 
 if __name__ == "__main__":

@@ -13,8 +13,11 @@ from harness import centre, check
 TRANSFORM = centre(592, 240, 64, 23)  # 按钮18 "〓变形〓"
 HIDE_PICTURE = centre(24, 176, 40, 40)  # 按钮27 "财富软件"
 TV_VIEW = centre(448, 176, 40, 40)  # 按钮28 "回到电视"
-CCTV_9 = centre(520, 240, 64, 23)  # 按钮9, just before 按钮18 in the tab order
-TABS_TO_SHOW_PICTURE = 3  # 按钮18, 按钮29, 按钮30
+CCTV_9 = centre(520, 240, 64, 23)  # 按钮9
+# From CCTV-9 the definition's order runs through CCTV-10 to 信息通道 (7), ↓更多↑ and 〓变形〓 (9),
+# the shutdown row's four fields (13), the seven digit boxes (20), 幸运开始 and 控制面板 (22) to
+# 矩阵系统, which shows the picture box.
+TABS_TO_SHOW_PICTURE = 23
 DRAG_FROM = (300, 250)  # inside the picture box and the browser
 
 

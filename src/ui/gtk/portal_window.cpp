@@ -11,12 +11,12 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <gdk/gdkkeysyms.h>
 #include <gdkmm/general.h>
 #include <gtkmm/button.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/eventbox.h>
+#include <optional>
 
 namespace tv::ui::gtk {
 namespace {
@@ -324,8 +324,16 @@ bool PortalWindow::on_key_press_event(GdkEventKey *event) {
     if (const auto forward = tab_direction(event)) {
         const Control *focused = focused_control();
         const BrowserView *browser = focused == nullptr ? nullptr : browser_of(*focused);
-        if (browser == nullptr || browser->uri().empty())
+        const bool page_has_focus = browser != nullptr && !browser->uri().empty();
+        if (event->time != 0 && event->time == tab_offered_to_page_) {
+            // The browser gives back the Tab its page did not use. If the page already handed
+            // the focus on (to on_focus), this key has done its work.
+            tab_offered_to_page_ = 0;
+            return page_has_focus ? move_tab_focus(*forward) : true;
+        }
+        if (!page_has_focus)
             return move_tab_focus(*forward);
+        tab_offered_to_page_ = event->time;
     }
     const bool closing_key = event->keyval == GDK_KEY_Escape && def_.esc_closes;
     // The focused control sees the key first. A browser with a page takes every key and hands

@@ -109,6 +109,7 @@ private:
     Cairo::RefPtr<Cairo::ImageSurface> background_;
     Rect placed_; // the rectangle last given to the window system
     bool retired_ = false;
+    guint32 tab_offered_to_page_ = 0; // the time of the last Tab offered to a browser's page
 };
 
 } // namespace tv::ui::gtk
