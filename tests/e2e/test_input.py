@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
 """Input goes where the user meant it, on the real window, read back through AT-SPI:
+  - a drag of the window by its title label, made and finished during the read, is not replayed
+    as a drag after it (the window stays where it is while the pointer moves on);
   - clicks and keys made while the start-up read waits on a slow server are handled after it, in
     order, each on what lies under it (or has the focus) when it is handled: "〓变形〓" then
     "回到电视" ends in the TV view; "〓变形〓", "财富软件", a click in the hour field and "9", in the
@@ -26,6 +28,7 @@ HIDE_PICTURE = harness.centre(24, 176, 40, 40)  # 财富软件
 HOUR = harness.centre(272, 16, 25, 24)
 MINUTE = harness.centre(320, 16, 25, 24)
 FIRST_DIGIT = harness.centre(144, 184, 25, 24)
+TITLE = harness.centre(8, 8, 185, 20)  # 标签1, which drags the window
 PLAYER_AREA = (60, 60, 380, 300)  # inside the browser's 504 x 420, clear of the title label
 
 # The focus cycle of the main window, as its definition lists the controls that take the focus
@@ -97,13 +100,35 @@ def text_of(window, name):
     return text.getText(0, text.characterCount)
 
 
+def drag_title(session, by):
+    """Presses the title label, moves the pointer by `by` pixels and lets go."""
+    left, top, _, _ = session.geometry(session.main)
+    x, y = left + TITLE[0], top + TITLE[1]
+    session.move_pointer(x, y)
+    session.xdotool("mousedown", 1)
+    for step in range(1, 5):
+        session.xdotool("mousemove", x + by * step // 4, y + by * step // 4)
+        time.sleep(0.05)
+    session.xdotool("mouseup", 1)
+    time.sleep(0.2)
+
+
 def swap_during_read(session):
     started = start(session, HOLD_S)
+    placed = session.geometry(session.main)
+    drag_title(session, 60)  # a drag the user has finished long before the read ends
     session.press(session.main, *TOOLS_VIEW)
     session.press(session.main, *TV_VIEW)
     within_hold(started, "the two clicks")
     wait_read_over(session, started)
+    # The pointer wanders after the read: a drag begun by the replayed press would follow it.
+    for dx in (150, -120, 90):
+        session.move_pointer(placed[0] + 300 + dx, placed[1] + 200 + dx // 3)
+        time.sleep(0.1)
     session.screenshot("input-1-swap-after-read")
+    moved = session.geometry(session.main)
+    check(moved[:2] == placed[:2], f"the window moved from {placed[:2]} to {moved[:2]} after the read: the press on "
+                                   "the title label made during it was replayed as a drag")
     white = session.share_of_colour(session.screen_rect(session.main, PLAYER_AREA), (255, 255, 255))
     check(white > 0.9, f"after 〓变形〓 and 回到电视 the player area is {white:.0%} white: not the TV view's empty "
                        "browser (the second click was lost)")

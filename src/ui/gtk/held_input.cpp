@@ -1,5 +1,6 @@
 #include "ui/gtk/held_input.h"
 
+#include <cstdio>
 #include <deque>
 #include <gtk/gtk.h>
 
@@ -287,6 +288,11 @@ HeldInput::HeldInput(std::size_t bound) : bound_(bound) {
 }
 
 HeldInput::~HeldInput() {
+    if (dropped_ > 0)
+        std::fprintf(stderr,
+                     "tvportal: %zu input events made during a directory read were dropped (at most %zu are "
+                     "kept; presses went with their releases)\n",
+                     dropped_, bound_);
     replay().resume(std::move(held_));
 }
 

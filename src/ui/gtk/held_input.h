@@ -66,7 +66,8 @@ struct HeldEvent {
 // What a wait keeps of the input that arrives during it. Presses and releases stay in pairs: past
 // the bound, new presses are dropped together with their releases, while the release of a press
 // that was kept is always kept, so no held press is left without its end. While a HeldInput
-// lives the replay hands nothing out; when it goes, what it holds joins the replay queue.
+// lives the replay hands nothing out; when it goes, what it holds joins the replay queue, and
+// events it had to drop are counted in one line on standard error (tvportal: ...).
 class HeldInput {
 public:
     explicit HeldInput(std::size_t bound = kDefaultBound);
