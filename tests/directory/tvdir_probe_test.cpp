@@ -101,7 +101,9 @@ TEST(TvdirProbeTargets, EmptyAndNonWebValues) {
 TEST(TvdirProbeTargets, RequestAddressesAreUtf8AndPercentEncoded) {
     EXPECT_EQ(request_address("http://h/a?b=1&640&480&"), "http://h/a?b=1&640&480&");
     EXPECT_EQ(request_address(gbk_from_utf8("http://h/频道 1")), "http://h/%E9%A2%91%E9%81%93%201");
-    EXPECT_EQ(request_address("http://h/\t\x7F"), "http://h/%09%7F");
+    // The browser takes tabs and line breaks out, and blanks and control bytes off both ends.
+    EXPECT_EQ(request_address("http://h/\t\x7F"), "http://h/%7F");
+    EXPECT_EQ(request_address(" http://h/a\r\nb?ch=1 &640&480&\n"), "http://h/ab?ch=1%20&640&480&");
     EXPECT_EQ(percent_encoded("seg 1/频.ts"), "seg%201/%E9%A2%91.ts"); // playlists are UTF-8 already
 }
 
@@ -275,7 +277,7 @@ TEST_F(TvdirProbeTool, ReportsEachKeyAsThePortalWouldFareWithIt) {
     EXPECT_EQ(status("央视电影"), "not-web");
     EXPECT_NE(detail("央视电影").find("file:///etc/passwd"), std::string::npos) << detail("央视电影");
     EXPECT_EQ(status("央视军农"), "ok");
-    EXPECT_EQ(status("央视剧场"), "bad-stream");
+    EXPECT_EQ(status("央视剧场"), "bad-segment");
     EXPECT_NE(detail("央视剧场").find("segment " + server.url("/gone/missing.ts") + ": http-404"), std::string::npos)
         << detail("央视剧场");
     EXPECT_EQ(status("央视记录"), "empty");

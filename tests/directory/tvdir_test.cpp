@@ -1,4 +1,5 @@
 // tvdir: the value escapes, the page checks, where pages come from, and the tool run as a process.
+#include "channel_aliases.h"
 #include "core/gbk_convert.h"
 #include "directory/directory_keys.h"
 #include "key_use.h"
@@ -14,6 +15,7 @@
 
 #include <fstream>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace tv::tvdir {
@@ -156,7 +158,27 @@ TEST(TvdirCheck, ListsWhatTheMaintainerMustFix) {
         {"channel without scheme",
          {{"北京卫视", "<p>北京卫视=127.0.0.1/bj</p>"}},
          {"not-a-web-address 北京卫视=127.0.0.1/bj"}},
-        {"channel with a leading blank", {{"赤", "<p>赤= http://x/</p>"}}, {"not-a-web-address 赤= http://x/"}},
+        {"channel with a leading blank",
+         {{"赤", "<p>赤= http://x/</p>"}},
+         {"not-a-web-address 赤= http://x/ (a blank stands before the address: remove it)"}},
+        {"channel with a trailing blank",
+         {{"江苏卫视", "<p>江苏卫视=http://x/?ch=jiangsu </p>"}},
+         {"blank-in-address 江苏卫视: a blank ends the value and stays in the address (a space reaches the player "
+          "page as %20): remove it"}},
+        {"link with a trailing line break",
+         {{"上网", "<p>上网=http://x/\r\n</p>"}},
+         {"line-break-in-address 上网: the browser takes line breaks and tabs out of the address, so the address "
+          "requested is not the one written: write the value on one line"}},
+        {"channel broken over two lines",
+         {{"央视新闻", "<p>央视新闻=http://x/play?\nch=13</p>"}},
+         {"line-break-in-address 央视新闻: the browser takes line breaks and tabs out of the address, so the address "
+          "requested is not the one written: write the value on one line"}},
+        {"switch that reads as off although something is written",
+         {{"智能识别", "<p>智能识别=-1</p>"}, {"解除封印", "<p>解除封印=0.0000001</p>"}},
+         {"switch-reads-off 智能识别=-1 reads as off (on is a number above 0.0000001): write 1 for on, 0 for off",
+          "switch-reads-off 解除封印=0.0000001 reads as off (on is a number above 0.0000001): write 1 for on, 0 "
+          "for off"}},
+        {"zero written as zero", {{"智能识别", "<p>智能识别=0.0</p>"}, {"解除封印", "<p>解除封印=＋０</p>"}}, {}},
         {"empty address", {{"央视综合", "<p>央视综合=</p>"}}, {"not-a-web-address 央视综合= (empty)"}},
         {"escaped in the line", {{"作者空间", "<p>作者空间=a\r\nb</p>"}}, {"not-a-web-address 作者空间=a\\r\\nb"}},
         {"character reference in an address is a warning",
@@ -198,7 +220,11 @@ TEST(TvdirCheck, ExplainsNearMissesWithLineAndByteColumn) {
                           "the full-width ＝"}},
         {"misspelt key, nearest suggested",
          {{"黑龙卫视", "<p>黑龙江卫视=http://x/</p>\n"}},
-         {at("黑龙卫视", 1) + ": unknown-key <p>黑龙江卫视= is not read as 黑龙卫视: 黑龙江卫视 is not a key; the "
+         {at("黑龙卫视", 1) + ": channel-name-as-key <p>黑龙江卫视= is not read as 黑龙卫视: 黑龙江卫视 is what "
+                              "the channel is called, not its key: write <p>黑龙卫视="}},
+        {"misspelt key, nearest by spelling",
+         {{"黑龙卫视", "<p>黑龙卫士=http://x/</p>\n"}},
+         {at("黑龙卫视", 1) + ": unknown-key <p>黑龙卫士= is not read as 黑龙卫视: 黑龙卫士 is not a key; the "
                               "nearest key is 黑龙卫视"}},
         {"traditional characters",
          {{"央视综合", "<p>央視綜合=http://x/</p>\n"}, {"广播", "x <p>廣播=http://x/</p>\n"}},
@@ -218,6 +244,22 @@ TEST(TvdirCheck, ExplainsNearMissesWithLineAndByteColumn) {
           at("黄", 1) + ": traditional-key <P style=\"x\">黃 ＝ is not read as 黄: the key is written in traditional "
                         "characters",
           std::to_string(kKeys.size() + 1) + ":1: missing-keys 1 key has no entry: 紫"}},
+        {"a line break after <p>",
+         {{"央视少儿", "<p>\n央视少儿=http://x/</p>\n"}},
+         {at("央视少儿", 1) + ": line-break-in-entry <p>\\n央视少儿= is not read as 央视少儿: <p>, the key and = "
+                              "must stand on one line"}},
+        {"a key split over two lines",
+         {{"央视少儿", "<p>央视\r\n  少儿=http://x/</p>\n"}},
+         {at("央视少儿", 1) + ": line-break-in-entry <p>央视\\r\\n  少儿= is not read as 央视少儿: <p>, the key "
+                              "and = must stand on one line"}},
+        {"a button caption as the key",
+         {{"央视综合", "<p>CCTV-1=http://x/</p>\n"}},
+         {at("央视综合", 1) + ": channel-name-as-key <p>CCTV-1= is not read as 央视综合: CCTV-1 is what the "
+                              "channel is called, not its key: write <p>央视综合="}},
+        {"a common name as the key",
+         {{"上海卫视", "<p>东方卫视=http://x/</p>\n"}},
+         {at("上海卫视", 1) + ": channel-name-as-key <p>东方卫视= is not read as 上海卫视: 东方卫视 is what the "
+                              "channel is called, not its key: write <p>上海卫视="}},
         {"entries far from every key, and paragraphs, are ignored",
          {{"水平扫描", "<p>水平扫描=640</p><p>未用=x</p><P>其它=y</P><p>节目预告</p><p class=\"a=b\">x</p>\n"}},
          {}},
@@ -230,6 +272,44 @@ TEST(TvdirCheck, ExplainsNearMissesWithLineAndByteColumn) {
     EXPECT_EQ(nearest_key("未用"), ""); // as far from 上网 as two characters can be
     EXPECT_EQ(nearest_key("红"), "");
     EXPECT_EQ(simplified("內蒙衛視"), "内蒙卫视");
+}
+
+TEST(TvdirAliases, NamesAMaintainerOrAStreamListUsesFindTheirKey) {
+    const struct {
+        std::string_view name;
+        std::optional<std::string_view> key;
+    } cases[] = {
+        {"央视综合", "央视综合"},
+        {"CCTV-1", "央视综合"},
+        {"cctv1", "央视综合"},
+        {"CCTV1.cn", "央视综合"},              // the usual stream-list id
+        {"CCTV-1综合 (1080p)", "央视综合"},    // a quality mark is no part of the name
+        {"CCTV-1 综合 HD [576p]", "央视综合"}, // nor several
+        {"CCTV-13 新闻", "央视新闻"},
+        {"CCTV-新闻", "央视新闻"},
+        {"CCTV-5+", std::nullopt}, // another channel than CCTV-5
+        {"东方卫视", "上海卫视"},
+        {"东方卫视高清", "上海卫视"},
+        {"HunanTV.cn", "湖南卫视"},
+        {"黑龙江卫视", "黑龙卫视"},
+        {"......赤", "赤"},
+        {"信息通道", "信息通道"},
+        {"上网", std::nullopt}, // a link, not a channel
+        {"凤凰卫视", std::nullopt},
+        {"(1080p)", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const auto key = channel_key_of(c.name);
+        EXPECT_EQ(key ? std::optional<std::string_view>(key->name()) : std::nullopt, c.key) << c.name;
+    }
+    // No name stands for two keys, and every alias names a channel.
+    std::map<std::string, std::string_view> seen;
+    for (const ChannelAlias &alias : kChannelAliases) {
+        const auto [it, added] = seen.emplace(alias_form(alias.name), alias.key.name());
+        EXPECT_TRUE(added || it->second == alias.key.name()) << alias.name;
+        EXPECT_EQ(channel_key_of(alias.name)->name(), alias.key.name()) << alias.name;
+    }
 }
 
 TEST(TvdirCheck, MissingKeysOnOneLine) {
@@ -251,6 +331,14 @@ TEST(TvdirCheck, MissingKeysOnOneLine) {
     EXPECT_EQ(said(check_page(page, {.partial = true})),
               std::vector<std::string>{"missing-keys 1 key has no entry: 报纸"});
     EXPECT_EQ(said(check_page(page_with(), {.partial = true})), std::vector<std::string>{});
+    // An entry the maintainer wrote but the portal does not read is no missing channel: --partial
+    // still names it.
+    const std::string slips = page_with(
+        {{"央视少儿", "<p>央视\n少儿=http://x/</p>\n"}, {"央视综合", "<p>CCTV1=http://x/</p>\n"}, {"央视经济", ""}});
+    const auto partial = said(check_page(slips, {.partial = true}));
+    ASSERT_EQ(partial.size(), 2u);
+    EXPECT_TRUE(partial[0].starts_with("channel-name-as-key <p>CCTV1= is not read as 央视综合")) << partial[0];
+    EXPECT_TRUE(partial[1].starts_with("line-break-in-entry <p>央视\\n少儿= is not read as 央视少儿")) << partial[1];
 }
 
 TEST(TvdirCheck, MarkersEncodingsAndZeroBytes) {
@@ -291,11 +379,12 @@ TEST(TvdirCheck, MarkersEncodingsAndZeroBytes) {
         {"UTF-8 page with a byte-order mark",
          "\xEF\xBB\xBF" + utf8_page,
          {"1:1: encoding the page is UTF-8 (it starts with a UTF-8 byte-order mark); the portal reads GBK and "
-          "finds neither marker nor key: convert the page (iconv -f UTF-8 -t GBK, see the guide)"}},
+          "finds neither marker nor key: convert the page without its byte-order mark (tail -c +4 directory.htm | "
+          "iconv -f UTF-8 -t GBK > directory.gbk.htm, see the guide)"}},
         {"GBK page after a byte-order mark",
          "\xEF\xBB\xBF" + clean,
          {"1:1: encoding the page starts with a UTF-8 byte-order mark (EF BB BF) before GBK text; the portal "
-          "takes it for text: save the page without it"}},
+          "takes it for text: save the page without it (tail -c +4 directory.htm > directory.new.htm)"}},
         {"UTF-16 page",
          std::string("\xFF\xFE<\0h\0", 6),
          {"1:1: encoding the page is UTF-16 (it starts with the byte-order mark FF FE); the portal reads GBK: "
@@ -406,7 +495,8 @@ TEST_F(TvdirTool, FixturePages) {
         "76:13: switch-not-a-number 智能识别=abc\n"
         "77:1: switch-empty 解除封印\n"
         "85:17: invalid-gbk byte 0x80 (offset 4127 counted from 0)\n"
-        "88:9: not-a-web-address 上网= http://127.0.0.1:8173/remote1.htm\n"
+        "88:9: not-a-web-address 上网= http://127.0.0.1:8173/remote1.htm (a blank stands before the address: remove "
+        "it)\n"
         "89:1: upper-case-tag <P>广播= is not read as 广播: an entry starts with lower-case <p>\n"
         "94:1: unclosed-entry 信息通道\n";
     const struct {

@@ -5,6 +5,7 @@
 #include "probe.h"
 
 #include "directory/page.h"
+#include "platform/linux/http_limits.h"
 
 #include <charconv>
 #include <cmath>
@@ -17,6 +18,8 @@
 
 namespace {
 
+using tv::platform::linux_desktop::kBodyCap;
+
 constexpr int kClean = 0;
 constexpr int kProblemsListed = 1;
 constexpr int kCannotRun = 2;
@@ -27,14 +30,14 @@ constexpr double kMaxTimeoutSeconds = 600;
 constexpr std::string_view kUsage =
     "usage: tvdir show PAGE\n"
     "       tvdir check [--verbose] [--partial] PAGE\n"
-    "       tvdir probe [--jobs N] [--timeout SECONDS] PAGE\n"
+    "       tvdir probe [--quiet] [--jobs N] [--timeout SECONDS] PAGE\n"
     "PAGE is a file or an http:// or https:// address of a GBK directory page.\n"
     "show   prints every directory value as the portal stores it and the two switches.\n"
     "check  lists what must be fixed, each with its line and byte column (exit 1 when it lists\n"
     "       an error); --verbose names every missing key, --partial accepts missing channel keys.\n"
     "probe  fetches every address the portal would load or open, 8 at a time (--jobs) with 10 s\n"
     "       each (--timeout); exit 0 when every address with a value answers, 1 when one does\n"
-    "       not, 2 when the page cannot be read.\n";
+    "       not, 2 when the page cannot be read; --quiet leaves out keys without a value.\n";
 
 void write(std::FILE *stream, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stream);
@@ -45,6 +48,7 @@ struct Arguments {
     std::string page;
     bool verbose = false;
     bool partial = false;
+    bool quiet = false; // probe: no lines for keys without a value
     tv::tvdir::ProbeOptions probe;
 };
 
@@ -84,6 +88,8 @@ std::optional<Arguments> parse(int argc, char **argv) {
             a.verbose = true;
         else if (a.command == "check" && arg == "--partial")
             a.partial = true;
+        else if (a.command == "probe" && arg == "--quiet")
+            a.quiet = true;
         else if (a.command == "probe" && (arg == "--jobs" || arg.starts_with("--jobs="))) {
             const auto text = value_of("--jobs");
             const auto jobs = text ? parse_jobs(*text) : std::nullopt;
@@ -123,13 +129,16 @@ int run_probe(const Arguments &a, const tv::tvdir::PageBytes &page) {
             write(stderr, "\rtvdir: probed " + std::to_string(done) + " of " + std::to_string(total) +
                               (done == total ? "\n" : ""));
     };
-    const auto lines = tv::tvdir::probe(tv::tvdir::probe_targets(page.bytes), a.probe, progress);
-    std::string out;
-    for (const auto &line : lines)
-        out += tv::tvdir::line_of(line) + "\n";
-    out += tv::tvdir::summary_of(lines) + "\n";
-    write(stdout, out);
-    return tv::tvdir::all_ok(lines) ? kClean : kProblemsListed;
+    // Each line goes out as soon as it is known, so that nothing but the lines still awaited is held.
+    const auto write_line = [&](const tv::tvdir::ProbeLine &line) {
+        if (a.quiet && line.status == "empty")
+            return;
+        write(stdout, tv::tvdir::line_of(line) + "\n");
+        std::fflush(stdout);
+    };
+    const auto statuses = tv::tvdir::probe(tv::tvdir::probe_targets(page.bytes), a.probe, write_line, progress);
+    write(stdout, tv::tvdir::summary_of(statuses) + "\n");
+    return tv::tvdir::all_ok(statuses) ? kClean : kProblemsListed;
 }
 
 } // namespace
@@ -152,6 +161,9 @@ int main(int argc, char **argv) {
         return kCannotRun;
     }
 
+    if (page.past_cap.cut && a.command != "check")
+        write(stderr, "tvdir: " + a.page + ": " + tv::tvdir::cap_note(page.past_cap, kBodyCap) + "\n");
+
     if (a.command == "show") {
         if (page.http_status != 0 && page.http_status != 200)
             write(stderr, "tvdir: " + a.page + " answered HTTP " + std::to_string(page.http_status) + "\n");
@@ -161,7 +173,7 @@ int main(int argc, char **argv) {
     if (a.command == "probe")
         return run_probe(a, page);
 
-    const auto findings = tv::tvdir::check_page(page.bytes, {a.verbose, a.partial, page.http_status});
+    const auto findings = tv::tvdir::check_page(page.bytes, {a.verbose, a.partial, page.http_status, page.past_cap});
     std::string out;
     for (const auto &finding : findings)
         out += tv::tvdir::line_of(finding) + "\n";
