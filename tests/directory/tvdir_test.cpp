@@ -4,6 +4,7 @@
 #include "directory/directory_keys.h"
 #include "key_use.h"
 #include "near_miss.h"
+#include "page_cap.h"
 #include "page_check.h"
 #include "page_dump.h"
 #include "page_source.h"
@@ -472,6 +473,47 @@ TEST(TvdirSource, AddressesAreFetchedAndFilesRead) {
     EXPECT_FALSE(is_address_argument("http:/x"));
 }
 
+TEST(TvdirSource, TheCapKeepsWhatThePortalKeepsAndSaysWhatItCut) {
+    // A cap of 16 bytes, 64 looked through; each page fed whole and byte by byte.
+    const std::string start = gbk("////开始"), end = gbk("////结束");
+    const struct {
+        const char *name;
+        std::string page;
+        bool cut;
+        std::optional<MarkerPlace> start_marker, end_marker;
+        bool whole = true;
+    } cases[] = {
+        {"within the cap", "ab\n" + start, false, std::nullopt, std::nullopt},
+        {"the start marker past the cap", std::string(20, 'x') + "\n\n" + start + "\n" + end, true, MarkerPlace{22, 3},
+         MarkerPlace{31, 4}},
+        {"a marker across the cap", std::string(12, 'x') + start, true, MarkerPlace{12, 1}, std::nullopt},
+        {"a marker wholly before the cap is not past it", start + std::string(30, 'x') + end, true, std::nullopt,
+         MarkerPlace{38, 1}},
+        {"longer than is looked through", std::string(70, 'x') + start, true, std::nullopt, std::nullopt, false},
+    };
+    for (const auto &c : cases) {
+        for (const std::size_t chunk : {c.page.size(), std::size_t{1}}) {
+            CapScanner scanner(16, 64);
+            bool wanted = true;
+            for (std::size_t at = 0; wanted && at < c.page.size(); at += chunk)
+                wanted = scanner.feed(std::string_view(c.page).substr(at, chunk));
+            if (wanted)
+                scanner.finish();
+            const PastCap past = scanner.past_cap();
+            const std::string name = std::string(c.name) + " in chunks of " + std::to_string(chunk);
+            EXPECT_EQ(scanner.kept(), c.page.substr(0, 16)) << name;
+            EXPECT_EQ(past.cut, c.cut) << name;
+            EXPECT_EQ(past.size, std::min<std::size_t>(c.page.size(), 64)) << name;
+            EXPECT_EQ(past.whole, c.whole) << name;
+            const auto same = [](const std::optional<MarkerPlace> &a, const std::optional<MarkerPlace> &b) {
+                return a.has_value() == b.has_value() && (!a || (a->offset == b->offset && a->line == b->line));
+            };
+            EXPECT_TRUE(same(past.start_marker, c.start_marker)) << name;
+            EXPECT_TRUE(same(past.end_marker, c.end_marker)) << name;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- the tool as a process
 
 class TvdirTool : public ::testing::Test {
@@ -574,6 +616,57 @@ TEST_F(TvdirTool, FetchesAddressesOverHttp) {
     const ToolRun refused = run_tvdir({"check", nobody});
     EXPECT_EQ(refused.exit_code, 2);
     EXPECT_EQ(refused.out, "");
+}
+
+TEST_F(TvdirTool, APageOverTheCapGetsTheSameFindingFromAFileAndOverHttp) {
+    // 9 MB of filler, then the section: its start marker stands past the 8 MiB the portal reads.
+    const std::string filler_line = "<div>filler</div>\n";
+    std::string page;
+    while (page.size() < 9'000'000)
+        page += filler_line;
+    const std::size_t lines_before = page.size() / filler_line.size();
+    const std::size_t marker_at = page.size();
+    page += gbk_from_utf8("////开始\n<p>水平扫描=640</p>\n////结束\n");
+    const std::string path = ::testing::TempDir() + "tvdir-over-the-cap.htm";
+    std::ofstream(path, std::ios::binary) << page;
+    tv::test::LoopbackHttpServer server(
+        [&](const tv::test::ReceivedRequest &, tv::test::ResponseStream &out) {
+            out.send(tv::test::http_response(200, "OK", page));
+        },
+        std::chrono::seconds(30));
+
+    const std::string where =
+        "at byte " + std::to_string(marker_at) + " (line " + std::to_string(lines_before + 1) + ")";
+    const std::string expected = "1:1: warning: page-cut the page is " + std::to_string(page.size()) +
+                                 " bytes; the portal reads only its first 8 MiB (8388608 bytes), and so does tvdir; "
+                                 "////开始 stands past them, " +
+                                 where +
+                                 "\n1:1: missing-start-marker no ////开始 in the first 8 MiB, which is all the portal "
+                                 "reads, so it reads no entry; ////开始 stands past them, " +
+                                 where + "\n";
+    for (const std::string &source : {path, server.url("/directory.htm")}) {
+        const ToolRun run = run_tvdir({"check", source});
+        EXPECT_EQ(run.exit_code, 1) << source;
+        EXPECT_EQ(run.out, expected) << source;
+        // show prints what the portal stores: nothing.
+        const auto shown = split_lines(run_tvdir({"show", source}).out);
+        ASSERT_FALSE(shown.empty()) << source;
+        EXPECT_EQ(shown.front(), "水平扫描=") << source;
+    }
+    std::remove(path.c_str());
+}
+
+TEST_F(TvdirTool, AFailedReadAfterARedirectSaysWhereItLed) {
+    const std::string nowhere = "http://127.0.0.1:" + std::to_string(tv::test::unused_loopback_port()) + "/d.htm";
+    tv::test::LoopbackHttpServer server(
+        [&](const tv::test::ReceivedRequest &, tv::test::ResponseStream &out) {
+            out.send(tv::test::http_response(302, "Found", "", "Location: " + nowhere + "\r\n"));
+        },
+        std::chrono::seconds(20));
+    const PageBytes page = read_page(server.url("/directory.htm"));
+    EXPECT_FALSE(page.readable);
+    EXPECT_TRUE(page.error.starts_with(server.url("/directory.htm") + " (redirected once, to " + nowhere + "): "))
+        << page.error;
 }
 
 TEST_F(TvdirTool, NamesTheEncodingOfTheUtf8DemoPage) {

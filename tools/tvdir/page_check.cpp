@@ -336,11 +336,11 @@ bool check_encoding(std::string_view text, std::vector<Raw> &out) {
 
 // The marker problems; returns whether the section can be read.
 bool check_markers(std::string_view text, const Positions &positions, const PastCap &past, std::vector<Raw> &out) {
+    // A marker that stands past the cap: where, in words that say why it is not read.
     const auto past_the_cap = [&](const std::optional<MarkerPlace> &marker, std::string_view name) {
-        if (!past.cut || !marker)
-            return std::string();
-        return concat({" in the first ", std::to_string(kBodyCap / (1024 * 1024)), " MiB, which is all it reads; ",
-                       name, " stands past them, at byte ", std::to_string(marker->offset), " (line ",
+        return concat({" in the first ", std::to_string(kBodyCap / (1024 * 1024)),
+                       " MiB, which is all the portal reads, so it reads no entry; ", name,
+                       " stands past them, at byte ", std::to_string(marker->offset), " (line ",
                        std::to_string(marker->line), ")"});
     };
     const std::string &start_marker = gbk(kStartMarker);
@@ -349,8 +349,9 @@ bool check_markers(std::string_view text, const Positions &positions, const Past
     const auto first_end = gbk_find(text, end_marker);
     if (!start) {
         out.push_back({0, "missing-start-marker",
-                       concat({"no ", kStartMarker, " on the page: the portal reads no entry",
-                               past_the_cap(past.start_marker, kStartMarker)})});
+                       past.cut && past.start_marker
+                           ? concat({"no ", kStartMarker, past_the_cap(past.start_marker, kStartMarker)})
+                           : concat({"no ", kStartMarker, " on the page: the portal reads no entry"})});
         return false;
     }
     if (gbk_find(text.substr(*start + start_marker.size()), end_marker))
@@ -363,8 +364,9 @@ bool check_markers(std::string_view text, const Positions &positions, const Past
         return false;
     }
     out.push_back({*start, "missing-end-marker",
-                   concat({"no ", kEndMarker, " after ", kStartMarker, ": the portal reads no entry",
-                           past_the_cap(past.end_marker, kEndMarker)})});
+                   past.cut && past.end_marker
+                       ? concat({"no ", kEndMarker, " after ", kStartMarker, past_the_cap(past.end_marker, kEndMarker)})
+                       : concat({"no ", kEndMarker, " after ", kStartMarker, ": the portal reads no entry"})});
     return false;
 }
 

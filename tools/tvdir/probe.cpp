@@ -141,6 +141,9 @@ private:
         case FetchResult::Outcome::TimedOut:
             return settle(kTimeout, received(r.reason));
         case FetchResult::Outcome::Refused:
+            // A redirect that could not be followed names where it pointed.
+            if (!r.redirect_target.empty())
+                return settle(kDead, "redirect to " + received(r.redirect_target) + ": " + received(r.reason));
             return settle(kDead, received(r.reason));
         case FetchResult::Outcome::TooManyRedirects:
             return settle(kDead, "more than " + std::to_string(platform::linux_desktop::kMaxRedirects) +
