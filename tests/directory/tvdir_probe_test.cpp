@@ -461,6 +461,23 @@ TEST_F(TvdirProbeTool, APageWhoseEntriesRunIntoEachOtherGivesOneShortLinePerKey)
     EXPECT_EQ(lines.back(), "probed 75: ok 0, failed 75, empty 0");
 }
 
+TEST_F(TvdirProbeTool, AnImportedStreamPlaysAndItsServerNeverSeesWhatAClickAppends) {
+    LoopbackHttpServer server(answer, std::chrono::seconds(30));
+    const std::string list = page_file("#EXTM3U\n#EXTINF:-1 tvg-id=\"CCTV1.cn\",CCTV-1综合 (1080p)\n" +
+                                       server.url("/live/master.m3u8") + "\n");
+    const auto imported = run_tvdir({"import", list});
+    ASSERT_EQ(imported.exit_code, 0);
+    const auto run = run_tvdir({"probe", "--quiet", "--timeout", "5", page_file(imported.out)});
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    const auto lines = split_lines(run.out);
+    ASSERT_EQ(lines.size(), 2u) << run.out;
+    EXPECT_TRUE(lines[0].starts_with("央视综合\tok\t")) << lines[0];
+    std::vector<std::string> paths;
+    for (const auto &r : server.requests())
+        paths.push_back(r.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"/live/master.m3u8", "/live/low/index.m3u8", "/live/low/seg1.ts"}));
+}
+
 TEST_F(TvdirProbeTool, ExitCodes) {
     LoopbackHttpServer server(answer, std::chrono::seconds(30));
     const std::string good = page_of({{"央视综合", server.url("/ok/1")}, {"上网", server.url("/ok/2")}});

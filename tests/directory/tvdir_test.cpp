@@ -7,6 +7,7 @@
 #include "page_cap.h"
 #include "page_check.h"
 #include "page_dump.h"
+#include "page_import.h"
 #include "page_source.h"
 
 #include "loopback_http_server.h"
@@ -514,6 +515,104 @@ TEST(TvdirSource, TheCapKeepsWhatThePortalKeepsAndSaysWhatItCut) {
     }
 }
 
+// ---------------------------------------------------------------- stream lists
+
+TEST(TvdirImport, ReadsTheEntriesOfAStreamList) {
+    const auto entries =
+        read_playlist("\xEF\xBB\xBF#EXTM3U\r\n"
+                      "#EXTINF:-1 tvg-id=\"A.cn\" tvg-name=\"A, the first\" status=online,Title, with comma\r\n"
+                      "#EXTVLCOPT:http-referrer=x\r\n"
+                      "  http://h/a.m3u8  \r\n"
+                      "\r\n"
+                      "#EXTINF:5,B [离线]\n"
+                      "http://h/b.m3u8\n"
+                      "http://h/no-info.m3u8\n"
+                      "<p>not an address</p>\n"
+                      "#EXTINF:-1 tvg-status=\"OFFLINE\" group-title=\"x\",C (Online)\n"
+                      "http://h/c.m3u8");
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].line, 4u);
+    EXPECT_EQ(entries[0].id, "A.cn");
+    EXPECT_EQ(entries[0].name, "A, the first");
+    EXPECT_EQ(entries[0].title, "Title, with comma");
+    EXPECT_EQ(entries[0].address, "http://h/a.m3u8");
+    EXPECT_EQ(entries[0].online, true);
+    EXPECT_EQ(entries[1].title, "B [离线]");
+    EXPECT_EQ(entries[1].online, false);
+    EXPECT_EQ(entries[2].title, "");
+    EXPECT_EQ(entries[2].online, std::nullopt);
+    EXPECT_EQ(entries[3].online, false); // the attribute wins over a mark in the title
+}
+
+TEST(TvdirImport, StreamValuesKeepWhatAClickAppendsFromTheServer) {
+    EXPECT_EQ(stream_value("央视综合", "http://h/live/index.m3u8"), "http://h/live/index.m3u8#");
+    EXPECT_EQ(stream_value("央视综合", "http://h/a.m3u8?t=1&u=2"), "http://h/a.m3u8?t=1&u=2#");
+    EXPECT_EQ(stream_value("央视综合", "http://h/a.m3u8#start"), "http://h/a.m3u8#start");
+    EXPECT_EQ(stream_value("央视综合", "http://h/江苏 台/<p>.m3u8"),
+              "http://h/%E6%B1%9F%E8%8B%8F%20%E5%8F%B0/%3Cp%3E.m3u8#");
+    EXPECT_EQ(stream_value("信息通道", "http://h/info.m3u8"), "http://h/info.m3u8");
+}
+
+TEST(TvdirImport, MatchesTheFixtureListByIdsNamesAndMarks) {
+    const auto entries = read_playlist(file_text(TVDIR_DATA "/streams.m3u"));
+    const auto import = import_streams(entries);
+    ASSERT_TRUE(import.has_value());
+    const std::string live = "http://127.0.0.1:8173/live";
+    // What each entry became, by its line: the key it filled, or why not.
+    const std::map<std::size_t, std::string> expected = {
+        {3, "央视综合"},
+        {5, "not used: another entry for 央视经济 is marked online"},
+        {7, "央视经济"},
+        {9, "上海卫视"},
+        {12, "湖南卫视"},
+        {14, "not used: another entry for 湖南卫视 came first"},
+        {16, "no key"},
+        {18, "no key"},
+        {20, "not used: its address is not an http or https address"},
+        {22, "江苏卫视"},
+        {23, "no key"},
+    };
+    std::map<std::size_t, std::string> became;
+    for (const auto &e : import->entries)
+        became[e.entry->line] = e.used ? std::string(*e.key) : e.key ? "not used: " + e.why_not : "no key";
+    EXPECT_EQ(became, expected);
+    EXPECT_EQ(import->filled,
+              (std::vector<std::string_view>{"央视综合", "央视经济", "上海卫视", "江苏卫视", "湖南卫视"}));
+    EXPECT_EQ(import->empty.size(), 56u);
+
+    const auto shown = split_lines(dump_page(import->page));
+    const auto value = [&](std::string_view key) { return shown[directory::find_key(key).value()]; };
+    EXPECT_EQ(value("央视综合"), "央视综合=" + live + "/cctv1/index.m3u8#");
+    EXPECT_EQ(value("央视经济"), "央视经济=" + live + "/cctv2/index.m3u8#");
+    EXPECT_EQ(value("湖南卫视"), "湖南卫视=" + live + "/hunan/index.m3u8?token=a&b=1#");
+    EXPECT_EQ(value("江苏卫视"), "江苏卫视=" + live + "/%E6%B1%9F%E8%8B%8F/index.m3u8#");
+    EXPECT_EQ(value("央视新闻"), "央视新闻=");
+    EXPECT_EQ(shown[kKeys.size()], "switch 智能识别 off");
+    // A new page has no links: check --partial names only those.
+    const auto findings = said(check_page(import->page, {.partial = true}));
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_TRUE(findings[0].starts_with("missing-keys 17 keys have no entry")) << findings[0];
+}
+
+TEST(TvdirImport, OntoAPageKeepsItsOtherEntries) {
+    const std::vector<StreamEntry> entries = {{1, "CCTV1.cn", "", "", "http://h/1.m3u8", std::nullopt},
+                                              {2, "", "", "CCTV-新闻", "http://h/13.m3u8", std::nullopt}};
+    // 央视新闻 has no entry on the page: it is added before the end marker.
+    const std::string page = page_with({{"央视新闻", ""}});
+    const auto import = import_streams(entries, page);
+    ASSERT_TRUE(import.has_value());
+    EXPECT_EQ(check_page(import->page), std::vector<Finding>{});
+    std::string expected = page;
+    const std::string old_value = gbk("<p>央视综合=http://127.0.0.1/v2</p>");
+    expected.replace(expected.find(old_value), old_value.size(), gbk("<p>央视综合=http://h/1.m3u8#</p>"));
+    expected.insert(expected.find(gbk("////结束")), gbk("<p>央视新闻=http://h/13.m3u8#</p>\n"));
+    EXPECT_EQ(import->page, expected);
+    EXPECT_EQ(import->kept.size(), 59u);
+    EXPECT_TRUE(import->empty.empty());
+
+    EXPECT_FALSE(import_streams(entries, std::string_view("<html>no section</html>")).has_value());
+}
+
 // ---------------------------------------------------------------- the tool as a process
 
 class TvdirTool : public ::testing::Test {
@@ -667,6 +766,35 @@ TEST_F(TvdirTool, AFailedReadAfterARedirectSaysWhereItLed) {
     EXPECT_FALSE(page.readable);
     EXPECT_TRUE(page.error.starts_with(server.url("/directory.htm") + " (redirected once, to " + nowhere + "): "))
         << page.error;
+}
+
+TEST_F(TvdirTool, ImportsAStreamListOntoAPageThatThenPassesCheck) {
+    const std::string data = TVDIR_DATA;
+    const ToolRun onto = run_tvdir({"import", data + "/streams.m3u", "--onto", data + "/clean.htm"});
+    EXPECT_EQ(onto.exit_code, 0);
+    const std::string path = ::testing::TempDir() + "tvdir-imported.htm";
+    std::ofstream(path, std::ios::binary) << onto.out;
+    const ToolRun checked = run_tvdir({"check", path});
+    EXPECT_EQ(checked.exit_code, 0) << checked.out;
+    const auto shown = split_lines(run_tvdir({"show", path}).out);
+    ASSERT_EQ(shown.size(), kKeys.size() + 2);
+    EXPECT_EQ(shown[directory::DirectoryKey("上海卫视").index()],
+              "上海卫视=http://127.0.0.1:8173/live/dragon/index.m3u8#");
+    EXPECT_EQ(shown[directory::DirectoryKey("北京卫视").index()], "北京卫视=http://127.0.0.1:8173/play.htm?ch=sat1");
+    std::remove(path.c_str());
+
+    const struct {
+        std::vector<std::string> args;
+        int exit_code;
+    } cases[] = {
+        {{"import", data + "/streams.m3u"}, 0},
+        {{"import", data + "/clean.htm"}, 2},                                      // names no stream
+        {{"import", data + "/streams.m3u", "--onto", data + "/nomarkers.htm"}, 2}, // no section to import onto
+        {{"import", data + "/no-such-list.m3u"}, 2},
+        {{"import", data + "/streams.m3u", "--onto"}, 2},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(run_tvdir(c.args).exit_code, c.exit_code) << ::testing::PrintToString(c.args);
 }
 
 TEST_F(TvdirTool, NamesTheEncodingOfTheUtf8DemoPage) {
