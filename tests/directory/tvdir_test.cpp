@@ -246,6 +246,10 @@ TEST(TvdirCheck, ExplainsNearMissesWithLineAndByteColumn) {
           at("黄", 1) + ": traditional-key <P style=\"x\">黃 ＝ is not read as 黄: the key is written in traditional "
                         "characters",
           std::to_string(kKeys.size() + 1) + ":1: missing-keys 1 key has no entry: 紫"}},
+        {"a control byte in the key reaches the output escaped",
+         {{"上网", "<p>\x1B上网=http://x/</p>\n"}},
+         {at("上网", 1) + ": unknown-key <p>\\x1B上网= is not read as 上网: \\x1B上网 is not a key; the nearest key "
+                          "is 上网"}},
         {"a line break after <p>",
          {{"央视少儿", "<p>\n央视少儿=http://x/</p>\n"}},
          {at("央视少儿", 1) + ": line-break-in-entry <p>\\n央视少儿= is not read as 央视少儿: <p>, the key and = "

@@ -202,9 +202,9 @@ std::vector<NearMiss> near_misses(std::string_view section) {
                 add("traditional-key", "the key is written in traditional characters");
             else if (!is_known(utf8_key) && alias)
                 add("channel-name-as-key",
-                    utf8_key + " is what the channel is called, not its key: write <p>" + reads + "=");
+                    escaped_utf8(key) + " is what the channel is called, not its key: write <p>" + reads + "=");
             else if (!is_known(utf8_key))
-                add("unknown-key", utf8_key + " is not a key; the nearest key is " + reads);
+                add("unknown-key", escaped_utf8(key) + " is not a key; the nearest key is " + reads);
         }
         i += tag;
     }
