@@ -759,6 +759,22 @@ TEST_F(TvdirTool, APageOverTheCapGetsTheSameFindingFromAFileAndOverHttp) {
     std::remove(path.c_str());
 }
 
+TEST_F(TvdirTool, AnAnswerCutShortPastTheCapIsStillThePage) {
+    // The portal keeps the first 8 MiB; what goes wrong after them does not unmake the page.
+    std::string page = gbk_from_utf8("////开始\n<p>水平扫描=640</p>\n////结束\n");
+    page.resize(9'000'000, ' ');
+    tv::test::LoopbackHttpServer server(
+        [&](const tv::test::ReceivedRequest &, tv::test::ResponseStream &out) {
+            out.send("HTTP/1.1 200 OK\r\nContent-Length: 20000000\r\nConnection: close\r\n\r\n" + page);
+        },
+        std::chrono::seconds(30));
+    const ToolRun run = run_tvdir({"check", "--partial", server.url("/directory.htm")});
+    const auto lines = split_lines(run.out);
+    ASSERT_FALSE(lines.empty()) << run.out;
+    EXPECT_EQ(lines[0], "1:1: warning: page-cut the page is more than 9000000 bytes; the portal reads only its first 8 "
+                        "MiB (8388608 bytes), and so does tvdir");
+}
+
 TEST_F(TvdirTool, AFailedReadAfterARedirectSaysWhereItLed) {
     const std::string nowhere = "http://127.0.0.1:" + std::to_string(tv::test::unused_loopback_port()) + "/d.htm";
     tv::test::LoopbackHttpServer server(

@@ -61,7 +61,7 @@ PastCap CapScanner::past_cap() const {
     PastCap past;
     past.cut = seen_ > cap_;
     past.size = seen_;
-    past.whole = finished_ || seen_ < scan_limit_;
+    past.whole = finished_;
     past.start_marker = start_;
     past.end_marker = end_;
     return past;

@@ -30,7 +30,8 @@ public:
     CapScanner(std::size_t cap, std::size_t scan_limit);
     // False once no more bytes are wanted (the scan limit, or the cap when nothing is scanned).
     bool feed(std::string_view chunk);
-    // Called when the input ended before the scan limit.
+    // Called when the input ended, before the scan limit; without it the page counts as longer
+    // than what was seen.
     void finish() { finished_ = true; }
     std::string &kept() { return kept_; }
     PastCap past_cap() const;

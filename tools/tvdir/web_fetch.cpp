@@ -86,8 +86,9 @@ std::string info_text(CURL *easy, CURLINFO what) {
     return curl_easy_getinfo(easy, what, &text) == CURLE_OK && text != nullptr ? std::string(text) : std::string();
 }
 
-FetchResult::Outcome outcome_of(CURLcode code, bool capped) {
-    if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && capped))
+// `capped`: the sink ended the transfer on purpose; `cap_reached`: every byte the cap keeps arrived.
+FetchResult::Outcome outcome_of(CURLcode code, bool capped, bool cap_reached) {
+    if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && capped) || cap_reached)
         return FetchResult::Outcome::Answered;
     switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
@@ -186,7 +187,10 @@ struct FetchPool::Impl {
         curl_multi_remove_handle(multi.get(), easy);
 
         FetchResult result;
-        result.outcome = outcome_of(code, r->sink->capped);
+        // Once the cap's bytes are in, the answer is what the portal reads, whatever ends the
+        // look past them (a time-out, a reset).
+        const bool cap_reached = r->sink->scanner.kept().size() >= r->limits.body_cap;
+        result.outcome = outcome_of(code, r->sink->capped, cap_reached);
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
         result.final_address = info_text(easy, CURLINFO_EFFECTIVE_URL);
         result.redirect_target = info_text(easy, CURLINFO_REDIRECT_URL);
