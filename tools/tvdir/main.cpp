@@ -136,7 +136,8 @@ int run_probe(const Arguments &a, const tv::tvdir::PageBytes &page) {
         write(stderr, "tvdir: " + a.page + " has no marked section with entries; tvdir check explains why\n");
         return kCannotRun;
     }
-    const bool show_progress = isatty(STDERR_FILENO) == 1;
+    // Lines written to a terminal show the progress themselves; a progress line would break into them.
+    const bool show_progress = isatty(STDERR_FILENO) == 1 && isatty(STDOUT_FILENO) != 1;
     const auto progress = [&](std::size_t done, std::size_t total) {
         if (show_progress)
             write(stderr, "\rtvdir: probed " + std::to_string(done) + " of " + std::to_string(total) +
