@@ -297,6 +297,9 @@ TEST(TvdirAliases, NamesAMaintainerOrAStreamListUsesFindTheirKey) {
         {"东方卫视", "上海卫视"},
         {"东方卫视高清", "上海卫视"},
         {"HunanTV.cn", "湖南卫视"},
+        {"BeijingSatelliteTV.cn", "北京卫视"},
+        {"北京卫视.cn", "北京卫视"},                // a list's id in Chinese
+        {"江西卫视 [Not 24/7] (720p)", "江西卫视"}, // marks of several kinds
         {"黑龙江卫视", "黑龙卫视"},
         {"......赤", "赤"},
         {"信息通道", "信息通道"},
@@ -533,8 +536,11 @@ TEST(TvdirImport, ReadsTheEntriesOfAStreamList) {
                       "http://h/no-info.m3u8\n"
                       "<p>not an address</p>\n"
                       "#EXTINF:-1 tvg-status=\"OFFLINE\" group-title=\"x\",C (Online)\n"
-                      "http://h/c.m3u8");
-    ASSERT_EQ(entries.size(), 4u);
+                      "http://h/c.m3u8\n"
+                      "#EXTINF:-1 status=\"timeout\",D\n"
+                      "http://h/d.m3u8");
+    ASSERT_EQ(entries.size(), 5u);
+    EXPECT_EQ(entries[4].online, false); // a checker's "timeout"
     EXPECT_EQ(entries[0].line, 4u);
     EXPECT_EQ(entries[0].id, "A.cn");
     EXPECT_EQ(entries[0].name, "A, the first");

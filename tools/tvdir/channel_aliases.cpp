@@ -43,6 +43,8 @@ bool plays_a_channel(std::string_view key) {
 } // namespace
 
 std::string alias_form(std::string_view utf8_name) {
+    if (utf8_name.size() > 3 && (utf8_name.ends_with(".cn") || utf8_name.ends_with(".CN")))
+        utf8_name.remove_suffix(3);
     std::string form;
     form.reserve(utf8_name.size());
     while (!utf8_name.empty()) {

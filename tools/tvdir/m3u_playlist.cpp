@@ -31,7 +31,8 @@ std::optional<bool> online_of(std::string_view status, std::string_view title) {
     const std::string s = lower(trimmed(status));
     if (s == "online")
         return true;
-    if (s == "offline")
+    // Checkers write what they found: "timeout" and "error" are streams that did not answer.
+    if (s == "offline" || s == "timeout" || s == "error" || s == "dead")
         return false;
     const std::string t = lower(title);
     const auto holds = [&](std::string_view mark) { return t.find(mark) != std::string::npos; };

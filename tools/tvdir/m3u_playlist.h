@@ -21,7 +21,8 @@ struct StreamEntry {
 // The entries of a playlist (UTF-8, with or without a byte-order mark, CRLF or LF): every line
 // that starts with a scheme ("http:", "rtmp:", …). An address line without an #EXTINF before it
 // is an entry without names; other lines are left out. Whether an entry is online comes
-// from a status or tvg-status attribute ("online", "offline") or a mark in its title such as
+// from a status or tvg-status attribute ("online"; "offline", "timeout", "error", "dead") or a
+// mark in its title such as
 // "[Offline]" or "[离线]".
 std::vector<StreamEntry> read_playlist(std::string_view text);
 
