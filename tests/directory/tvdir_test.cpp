@@ -280,6 +280,18 @@ TEST(TvdirCheck, ExplainsNearMissesWithLineAndByteColumn) {
     EXPECT_EQ(simplified("內蒙衛視"), "内蒙卫视");
 }
 
+TEST(TvdirCheck, PointsAtTheByteOfAValueThatLosesItsChannel) {
+    // Columns count GBK bytes: "<p>" 3, a Chinese character 2, "=" 1.
+    const std::string page = page_with({{"江苏卫视", "<p>江苏卫视=http://x/?ch=jiangsu </p>\n"},
+                                        {"上网", "<p>上网=http://x/\r\n</p>\n"},
+                                        {"智能识别", "<p>智能识别=-1</p>\n"}});
+    const auto lines = lines_of(check_page(page));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[0].starts_with(line_of_key("江苏卫视") + ":33: blank-in-address 江苏卫视")) << lines[0];
+    EXPECT_TRUE(lines[1].starts_with(line_of_key("智能识别") + ":13: switch-reads-off 智能识别=-1")) << lines[1];
+    EXPECT_TRUE(lines[2].starts_with(line_of_key("上网") + ":18: line-break-in-address 上网")) << lines[2];
+}
+
 TEST(TvdirAliases, NamesAMaintainerOrAStreamListUsesFindTheirKey) {
     const struct {
         std::string_view name;
