@@ -86,6 +86,39 @@ std::string unescape(std::string_view line) {
     return out;
 }
 
+// Rebuilds the bytes from tvdir's escape of bytes received from a server.
+std::string unescape_received(std::string_view line) {
+    std::string out;
+    for (std::size_t i = 0; i < line.size();) {
+        if (line[i] != '\\') {
+            out += line[i++];
+            continue;
+        }
+        const char kind = line[i + 1];
+        if (kind == 'x') {
+            out += static_cast<char>(hex_digit(line[i + 2]) * 16 + hex_digit(line[i + 3]));
+            i += 4;
+        } else {
+            out += kind == 'r' ? '\r' : kind == 'n' ? '\n' : kind == 't' ? '\t' : '\\';
+            i += 2;
+        }
+    }
+    return out;
+}
+
+// Whether text is valid UTF-8 without a control character (C0, DEL, C1).
+bool terminal_safe(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = tvdir::utf8_sequence_length(text.substr(i));
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (n == 0 || (n == 1 && (lead < 0x20 || lead == 0x7F)) ||
+            (n == 2 && lead == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0))
+            return false;
+        i += n;
+    }
+    return true;
+}
+
 } // namespace
 
 void check_escape(std::string_view value) {
@@ -93,6 +126,11 @@ void check_escape(std::string_view value) {
     const std::string line = tvdir::escaped_utf8(value);
     require(line.find_first_of("\r\n") == std::string::npos, "an escaped value is one line");
     require(unescape(line) == value, "the escape names every byte");
+    require(terminal_safe(line), "an escaped value is UTF-8 without control characters");
+    // The same bytes as a server's: the same promises.
+    const std::string received = tvdir::escaped_received(value);
+    require(terminal_safe(received), "escaped server bytes are UTF-8 without control characters");
+    require(unescape_received(received) == value, "the escape of server bytes names every byte");
 }
 
 void check_search(std::string_view text, std::string_view leading, std::string_view trailing) {
@@ -169,7 +207,7 @@ void check_tvdir(std::string_view body) {
 
     const auto findings = tvdir::check_page(body);
     for (const auto &f : findings)
-        require(!f.tag.empty() && tvdir::line_of(f).find('\n') == std::string::npos, "one finding, one line");
+        require(!f.tag.empty() && terminal_safe(tvdir::line_of(f)), "one finding, one line, no control character");
     // A page without findings has a section that holds every key.
     const std::string_view section = directory::marked_section(body);
     if (findings.empty())

@@ -101,7 +101,9 @@ TEST(TvdirProbeTargets, EmptyAndNonWebValues) {
 TEST(TvdirProbeTargets, RequestAddressesAreUtf8AndPercentEncoded) {
     EXPECT_EQ(request_address("http://h/a?b=1&640&480&"), "http://h/a?b=1&640&480&");
     EXPECT_EQ(request_address(gbk_from_utf8("http://h/频道 1")), "http://h/%E9%A2%91%E9%81%93%201");
-    EXPECT_EQ(request_address("http://h/\t\x7F"), "http://h/%09%7F");
+    // The browser takes tabs and line breaks out, and blanks and control bytes off both ends.
+    EXPECT_EQ(request_address("http://h/\t\x7F"), "http://h/%7F");
+    EXPECT_EQ(request_address(" http://h/a\r\nb?ch=1 &640&480&\n"), "http://h/ab?ch=1%20&640&480&");
     EXPECT_EQ(percent_encoded("seg 1/频.ts"), "seg%201/%E9%A2%91.ts"); // playlists are UTF-8 already
 }
 
@@ -202,8 +204,71 @@ void answer(const ReceivedRequest &request, ResponseStream &out) {
         out.send(http_response(200, "OK", "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1\nmedia.m3u8\n"));
     else if (path == "/gone/media.m3u8")
         out.send(http_response(200, "OK", "#EXTM3U\n#EXTINF:4,\nmissing.ts\n"));
+    else if (path.starts_with("/bare/master.m3u8"))
+        out.send(http_response(200, "OK", "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1\nno-variant.m3u8\n",
+                               "Content-Type: application/x-mpegURL\r\n"));
+    else if (path.starts_with("/bare/empty.m3u8"))
+        out.send(http_response(200, "OK", "#EXTM3U\n#EXT-X-ENDLIST\n", "Content-Type: application/x-mpegURL\r\n"));
+    else if (path.starts_with("/bare/html-variant.m3u8"))
+        out.send(http_response(200, "OK", "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1\n/ok/not-a-playlist\n"));
+    else if (path.starts_with("/bare/media.m3u8"))
+        out.send(http_response(200, "OK", "#EXTM3U\n#EXTINF:4,\n/live/low/seg1.ts\n"));
+    else if (path.starts_with("/download"))
+        out.send(http_response(200, "OK", "bytes",
+                               "Content-Type: text/html\r\nContent-Disposition: attachment; filename=x.htm\r\n"));
+    else if (path.starts_with("/binary"))
+        out.send(http_response(200, "OK", "bytes", "Content-Type: application/octet-stream\r\n"));
+    else if (path.starts_with("/ts"))
+        out.send(http_response(200, "OK", "G", "Content-Type: video/MP2T\r\n"));
+    else if (path.starts_with("/long-header"))
+        out.send(http_response(200, "OK", "x", "X-Filler: " + std::string(200 * 1024, 'a') + "\r\n"));
+    else if (path.starts_with("/hostile/redirect"))
+        redirect("http://h/\x1B[2J\x1B]0;ok\x07\tok\xFF\xC2\x85\\x41");
+    else if (path.starts_with("/hostile/scheme.m3u8"))
+        out.send(http_response(200, "OK", "#EXTM3U\n#EXTINF:4,\njavascript:\x1B[2J\xC2\x9Bok\n"));
+    else if (path.starts_with("/hostile/master.m3u8"))
+        out.send(http_response(200, "OK", "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1\n\x1B[1A\rok\t\xFE\xC2\x9B.m3u8\n"));
     else
         out.send(http_response(404, "Not Found", "not here"));
+}
+
+// Whether text is valid UTF-8 without control characters (C0 but LF and the tabs between fields,
+// DEL, C1).
+bool clean_utf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F)
+                return false;
+            ++i;
+            continue;
+        }
+        const std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+        if (n == 0 || i + n > text.size())
+            return false;
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        if (c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+// The STATUS and DETAIL of every line of a probe's output, by key; each line must have its four fields.
+std::map<std::string, std::pair<std::string, std::string>> fields_of(const std::vector<std::string> &lines) {
+    std::map<std::string, std::pair<std::string, std::string>> seen;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        const auto &line = lines[i];
+        const auto t1 = line.find('\t'), t2 = line.find('\t', t1 + 1), t3 = line.find('\t', t2 + 1);
+        EXPECT_NE(t3, std::string::npos) << line;
+        EXPECT_EQ(line.find('\t', t3 + 1), std::string::npos) << line;
+        if (t3 == std::string::npos)
+            continue;
+        seen[line.substr(0, t1)] = {line.substr(t1 + 1, t2 - t1 - 1), line.substr(t3 + 1)};
+    }
+    return seen;
 }
 
 class TvdirProbeTool : public ::testing::Test {
@@ -275,7 +340,7 @@ TEST_F(TvdirProbeTool, ReportsEachKeyAsThePortalWouldFareWithIt) {
     EXPECT_EQ(status("央视电影"), "not-web");
     EXPECT_NE(detail("央视电影").find("file:///etc/passwd"), std::string::npos) << detail("央视电影");
     EXPECT_EQ(status("央视军农"), "ok");
-    EXPECT_EQ(status("央视剧场"), "bad-stream");
+    EXPECT_EQ(status("央视剧场"), "bad-segment");
     EXPECT_NE(detail("央视剧场").find("segment " + server.url("/gone/missing.ts") + ": http-404"), std::string::npos)
         << detail("央视剧场");
     EXPECT_EQ(status("央视记录"), "empty");
@@ -296,6 +361,121 @@ TEST_F(TvdirProbeTool, ReportsEachKeyAsThePortalWouldFareWithIt) {
     for (const std::string wanted : {"/ok/cctv1?ch=1&640&480&", "/ok/info", "/live/master.m3u8&640&480&",
                                      "/live/low/index.m3u8", "/live/low/seg1.ts"})
         EXPECT_NE(std::find(paths.begin(), paths.end(), wanted), paths.end()) << wanted;
+}
+
+TEST_F(TvdirProbeTool, OkMeansThePortalShowsSomethingAndAFailedStreamNamesItsStep) {
+    LoopbackHttpServer server(answer, std::chrono::seconds(30));
+    const std::string page = page_file(page_of({
+        {"央视综合", server.url("/live/master.m3u8")},       // master, variant, segment: plays
+        {"央视经济", server.url("/bare/media.m3u8?ch=2")},   // a media playlist straight away
+        {"央视歌曲", server.url("/bare/master.m3u8")},       // its variant is not there
+        {"央视国际", server.url("/bare/empty.m3u8")},        // names no stream
+        {"央视体育", server.url("/bare/html-variant.m3u8")}, // its variant is a page
+        {"央视电影", server.url("/gone/master.m3u8")},       // its segment is not there
+        {"央视军农", server.url("/download")},
+        {"央视剧场", server.url("/binary")},
+        {"央视记录", server.url("/ts")},
+        // The browser takes the line break and tab out, and the blank off the end.
+        {"央视科教", server.url("/ok/line") + "\nbreak\t?ch=10"},
+        {"上网", server.url("/binary")}, // a link: the desktop's browser takes any answer
+        {"广播", server.url("/long-header")},
+    }));
+    const auto run = run_tvdir({"probe", "--timeout", "5", page});
+    EXPECT_EQ(run.exit_code, 1);
+    const auto lines = split_lines(run.out);
+    ASSERT_EQ(lines.size(), 76u) << run.out;
+    auto seen = fields_of(lines);
+    const auto status = [&](const std::string &key) { return seen[key].first; };
+    const auto detail = [&](const std::string &key) { return seen[key].second; };
+    EXPECT_EQ(status("央视综合"), "ok");
+    EXPECT_EQ(status("央视经济"), "ok");
+    EXPECT_EQ(status("央视歌曲"), "bad-variant");
+    EXPECT_EQ(detail("央视歌曲"), "variant playlist " + server.url("/bare/no-variant.m3u8") + ": http-404");
+    EXPECT_EQ(status("央视国际"), "bad-playlist");
+    EXPECT_EQ(detail("央视国际"), "playlist " + server.url("/bare/empty.m3u8&640&480&") + " names no stream");
+    EXPECT_EQ(status("央视体育"), "bad-variant");
+    EXPECT_EQ(detail("央视体育"), "variant playlist " + server.url("/ok/not-a-playlist") + " is not a playlist");
+    EXPECT_EQ(status("央视电影"), "bad-segment");
+    EXPECT_EQ(status("央视军农"), "download");
+    EXPECT_EQ(status("央视剧场"), "cannot-show");
+    EXPECT_NE(detail("央视剧场").find("answers application/octet-stream"), std::string::npos) << detail("央视剧场");
+    EXPECT_EQ(status("央视记录"), "cannot-show");
+    EXPECT_EQ(status("央视科教"), "ok");
+    EXPECT_EQ(detail("央视科教"), server.url("/ok/linebreak?ch=10&640&480&"));
+    EXPECT_EQ(status("上网"), "ok");
+    EXPECT_EQ(status("广播"), "dead");
+    EXPECT_EQ(detail("广播"), "an answer header longer than libcurl reads (100 KiB); the answer was not read");
+    EXPECT_EQ(lines.back(), "probed 75: ok 4, failed 8, empty 63");
+
+    // --quiet leaves the empty keys out, and counts them still.
+    const auto quiet = split_lines(run_tvdir({"probe", "--quiet", "--timeout", "5", page}).out);
+    ASSERT_EQ(quiet.size(), 13u) << run.out;
+    EXPECT_EQ(quiet.back(), "probed 75: ok 4, failed 8, empty 63");
+}
+
+TEST_F(TvdirProbeTool, ServerBytesReachTheOutputEscaped) {
+    LoopbackHttpServer server(answer, std::chrono::seconds(30));
+    const std::string page = page_file(page_of({
+        {"央视综合", server.url("/hostile/redirect")},
+        {"央视经济", server.url("/hostile/master.m3u8")},
+        {"央视歌曲", server.url("/hostile/scheme.m3u8")},
+    }));
+    const auto run = run_tvdir({"probe", "--timeout", "5", page});
+    EXPECT_TRUE(clean_utf8(run.out)) << ::testing::PrintToString(run.out);
+    const auto lines = split_lines(run.out);
+    ASSERT_EQ(lines.size(), 76u) << run.out;
+    auto seen = fields_of(lines);
+    // A Location libcurl cannot follow is named, escaped.
+    EXPECT_EQ(seen["央视综合"].first, "dead");
+    EXPECT_TRUE(seen["央视综合"].second.starts_with(
+        "redirect to http://h/\\x1B[2J\\x1B]0;ok\\x07\\tok\\xFF\\xC2\\x85\\\\x41: "))
+        << seen["央视综合"].second;
+    // A playlist's line is requested percent-encoded, and named escaped when it is no address.
+    EXPECT_EQ(seen["央视经济"].first, "bad-variant");
+    EXPECT_NE(seen["央视经济"].second.find("/hostile/%1B[1A%0Dok%09%FE%C2%9B.m3u8: http-404"), std::string::npos)
+        << seen["央视经济"].second;
+    EXPECT_EQ(seen["央视歌曲"].first, "bad-segment");
+    EXPECT_NE(seen["央视歌曲"].second.find("names javascript:\\x1B[2J\\xC2\\x9Bok, which is not an http or https "
+                                           "address"),
+              std::string::npos)
+        << seen["央视歌曲"].second;
+}
+
+TEST_F(TvdirProbeTool, APageWhoseEntriesRunIntoEachOtherGivesOneShortLinePerKey) {
+    // No entry is closed until the end, so every value runs on through the 300 kB after it.
+    std::string section;
+    for (const auto &k : directory::kKeys)
+        section += "<p>" + std::string(k.key) + "=http://127.0.0.1:9/" + std::string(k.key) + "?\n";
+    section += std::string(300'000, 'x') + "</p>";
+    const std::string page = page_file(gbk_from_utf8("////开始\n" + section + "\n////结束\n"));
+    const auto run = run_tvdir({"probe", "--timeout", "1", page});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_TRUE(clean_utf8(run.out));
+    const auto lines = split_lines(run.out);
+    ASSERT_EQ(lines.size(), 76u);
+    for (const auto &line : lines)
+        EXPECT_LT(line.size(), 70'000u) << line.substr(0, 100);
+    auto seen = fields_of(lines);
+    EXPECT_EQ(seen["央视综合"].first, "too-long");
+    EXPECT_EQ(seen["推荐"].first, "too-long");
+    EXPECT_EQ(lines.back(), "probed 75: ok 0, failed 75, empty 0");
+}
+
+TEST_F(TvdirProbeTool, AnImportedStreamPlaysAndItsServerNeverSeesWhatAClickAppends) {
+    LoopbackHttpServer server(answer, std::chrono::seconds(30));
+    const std::string list = page_file("#EXTM3U\n#EXTINF:-1 tvg-id=\"CCTV1.cn\",CCTV-1综合 (1080p)\n" +
+                                       server.url("/live/master.m3u8") + "\n");
+    const auto imported = run_tvdir({"import", list});
+    ASSERT_EQ(imported.exit_code, 0);
+    const auto run = run_tvdir({"probe", "--quiet", "--timeout", "5", page_file(imported.out)});
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    const auto lines = split_lines(run.out);
+    ASSERT_EQ(lines.size(), 2u) << run.out;
+    EXPECT_TRUE(lines[0].starts_with("央视综合\tok\t")) << lines[0];
+    std::vector<std::string> paths;
+    for (const auto &r : server.requests())
+        paths.push_back(r.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"/live/master.m3u8", "/live/low/index.m3u8", "/live/low/seg1.ts"}));
 }
 
 TEST_F(TvdirProbeTool, ExitCodes) {

@@ -1,10 +1,13 @@
 // tvdir: the value escapes, the page checks, where pages come from, and the tool run as a process.
+#include "channel_aliases.h"
 #include "core/gbk_convert.h"
 #include "directory/directory_keys.h"
 #include "key_use.h"
 #include "near_miss.h"
+#include "page_cap.h"
 #include "page_check.h"
 #include "page_dump.h"
+#include "page_import.h"
 #include "page_source.h"
 
 #include "loopback_http_server.h"
@@ -14,6 +17,7 @@
 
 #include <fstream>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace tv::tvdir {
@@ -156,7 +160,27 @@ TEST(TvdirCheck, ListsWhatTheMaintainerMustFix) {
         {"channel without scheme",
          {{"北京卫视", "<p>北京卫视=127.0.0.1/bj</p>"}},
          {"not-a-web-address 北京卫视=127.0.0.1/bj"}},
-        {"channel with a leading blank", {{"赤", "<p>赤= http://x/</p>"}}, {"not-a-web-address 赤= http://x/"}},
+        {"channel with a leading blank",
+         {{"赤", "<p>赤= http://x/</p>"}},
+         {"not-a-web-address 赤= http://x/ (a blank stands before the address: remove it)"}},
+        {"channel with a trailing blank",
+         {{"江苏卫视", "<p>江苏卫视=http://x/?ch=jiangsu </p>"}},
+         {"blank-in-address 江苏卫视: a blank ends the value and stays in the address (a space reaches the player "
+          "page as %20): remove it"}},
+        {"link with a trailing line break",
+         {{"上网", "<p>上网=http://x/\r\n</p>"}},
+         {"line-break-in-address 上网: the browser takes line breaks and tabs out of the address, so the address "
+          "requested is not the one written: write the value on one line"}},
+        {"channel broken over two lines",
+         {{"央视新闻", "<p>央视新闻=http://x/play?\nch=13</p>"}},
+         {"line-break-in-address 央视新闻: the browser takes line breaks and tabs out of the address, so the address "
+          "requested is not the one written: write the value on one line"}},
+        {"switch that reads as off although something is written",
+         {{"智能识别", "<p>智能识别=-1</p>"}, {"解除封印", "<p>解除封印=0.0000001</p>"}},
+         {"switch-reads-off 智能识别=-1 reads as off (on is a number above 0.0000001): write 1 for on, 0 for off",
+          "switch-reads-off 解除封印=0.0000001 reads as off (on is a number above 0.0000001): write 1 for on, 0 "
+          "for off"}},
+        {"zero written as zero", {{"智能识别", "<p>智能识别=0.0</p>"}, {"解除封印", "<p>解除封印=＋０</p>"}}, {}},
         {"empty address", {{"央视综合", "<p>央视综合=</p>"}}, {"not-a-web-address 央视综合= (empty)"}},
         {"escaped in the line", {{"作者空间", "<p>作者空间=a\r\nb</p>"}}, {"not-a-web-address 作者空间=a\\r\\nb"}},
         {"character reference in an address is a warning",
@@ -198,7 +222,11 @@ TEST(TvdirCheck, ExplainsNearMissesWithLineAndByteColumn) {
                           "the full-width ＝"}},
         {"misspelt key, nearest suggested",
          {{"黑龙卫视", "<p>黑龙江卫视=http://x/</p>\n"}},
-         {at("黑龙卫视", 1) + ": unknown-key <p>黑龙江卫视= is not read as 黑龙卫视: 黑龙江卫视 is not a key; the "
+         {at("黑龙卫视", 1) + ": channel-name-as-key <p>黑龙江卫视= is not read as 黑龙卫视: 黑龙江卫视 is what "
+                              "the channel is called, not its key: write <p>黑龙卫视="}},
+        {"misspelt key, nearest by spelling",
+         {{"黑龙卫视", "<p>黑龙卫士=http://x/</p>\n"}},
+         {at("黑龙卫视", 1) + ": unknown-key <p>黑龙卫士= is not read as 黑龙卫视: 黑龙卫士 is not a key; the "
                               "nearest key is 黑龙卫视"}},
         {"traditional characters",
          {{"央视综合", "<p>央視綜合=http://x/</p>\n"}, {"广播", "x <p>廣播=http://x/</p>\n"}},
@@ -218,6 +246,26 @@ TEST(TvdirCheck, ExplainsNearMissesWithLineAndByteColumn) {
           at("黄", 1) + ": traditional-key <P style=\"x\">黃 ＝ is not read as 黄: the key is written in traditional "
                         "characters",
           std::to_string(kKeys.size() + 1) + ":1: missing-keys 1 key has no entry: 紫"}},
+        {"a control byte in the key reaches the output escaped",
+         {{"上网", "<p>\x1B上网=http://x/</p>\n"}},
+         {at("上网", 1) + ": unknown-key <p>\\x1B上网= is not read as 上网: \\x1B上网 is not a key; the nearest key "
+                          "is 上网"}},
+        {"a line break after <p>",
+         {{"央视少儿", "<p>\n央视少儿=http://x/</p>\n"}},
+         {at("央视少儿", 1) + ": line-break-in-entry <p>\\n央视少儿= is not read as 央视少儿: <p>, the key and = "
+                              "must stand on one line"}},
+        {"a key split over two lines",
+         {{"央视少儿", "<p>央视\r\n  少儿=http://x/</p>\n"}},
+         {at("央视少儿", 1) + ": line-break-in-entry <p>央视\\r\\n  少儿= is not read as 央视少儿: <p>, the key "
+                              "and = must stand on one line"}},
+        {"a button caption as the key",
+         {{"央视综合", "<p>CCTV-1=http://x/</p>\n"}},
+         {at("央视综合", 1) + ": channel-name-as-key <p>CCTV-1= is not read as 央视综合: CCTV-1 is what the "
+                              "channel is called, not its key: write <p>央视综合="}},
+        {"a common name as the key",
+         {{"上海卫视", "<p>东方卫视=http://x/</p>\n"}},
+         {at("上海卫视", 1) + ": channel-name-as-key <p>东方卫视= is not read as 上海卫视: 东方卫视 is what the "
+                              "channel is called, not its key: write <p>上海卫视="}},
         {"entries far from every key, and paragraphs, are ignored",
          {{"水平扫描", "<p>水平扫描=640</p><p>未用=x</p><P>其它=y</P><p>节目预告</p><p class=\"a=b\">x</p>\n"}},
          {}},
@@ -230,6 +278,59 @@ TEST(TvdirCheck, ExplainsNearMissesWithLineAndByteColumn) {
     EXPECT_EQ(nearest_key("未用"), ""); // as far from 上网 as two characters can be
     EXPECT_EQ(nearest_key("红"), "");
     EXPECT_EQ(simplified("內蒙衛視"), "内蒙卫视");
+}
+
+TEST(TvdirCheck, PointsAtTheByteOfAValueThatLosesItsChannel) {
+    // Columns count GBK bytes: "<p>" 3, a Chinese character 2, "=" 1.
+    const std::string page = page_with({{"江苏卫视", "<p>江苏卫视=http://x/?ch=jiangsu </p>\n"},
+                                        {"上网", "<p>上网=http://x/\r\n</p>\n"},
+                                        {"智能识别", "<p>智能识别=-1</p>\n"}});
+    const auto lines = lines_of(check_page(page));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[0].starts_with(line_of_key("江苏卫视") + ":33: blank-in-address 江苏卫视")) << lines[0];
+    EXPECT_TRUE(lines[1].starts_with(line_of_key("智能识别") + ":13: switch-reads-off 智能识别=-1")) << lines[1];
+    EXPECT_TRUE(lines[2].starts_with(line_of_key("上网") + ":18: line-break-in-address 上网")) << lines[2];
+}
+
+TEST(TvdirAliases, NamesAMaintainerOrAStreamListUsesFindTheirKey) {
+    const struct {
+        std::string_view name;
+        std::optional<std::string_view> key;
+    } cases[] = {
+        {"央视综合", "央视综合"},
+        {"CCTV-1", "央视综合"},
+        {"cctv1", "央视综合"},
+        {"CCTV1.cn", "央视综合"},              // the usual stream-list id
+        {"CCTV-1综合 (1080p)", "央视综合"},    // a quality mark is no part of the name
+        {"CCTV-1 综合 HD [576p]", "央视综合"}, // nor several
+        {"CCTV-13 新闻", "央视新闻"},
+        {"CCTV-新闻", "央视新闻"},
+        {"CCTV-5+", std::nullopt}, // another channel than CCTV-5
+        {"东方卫视", "上海卫视"},
+        {"东方卫视高清", "上海卫视"},
+        {"HunanTV.cn", "湖南卫视"},
+        {"BeijingSatelliteTV.cn", "北京卫视"},
+        {"北京卫视.cn", "北京卫视"},                // a list's id in Chinese
+        {"江西卫视 [Not 24/7] (720p)", "江西卫视"}, // marks of several kinds
+        {"黑龙江卫视", "黑龙卫视"},
+        {"......赤", "赤"},
+        {"信息通道", "信息通道"},
+        {"上网", std::nullopt}, // a link, not a channel
+        {"凤凰卫视", std::nullopt},
+        {"(1080p)", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const auto key = channel_key_of(c.name);
+        EXPECT_EQ(key ? std::optional<std::string_view>(key->name()) : std::nullopt, c.key) << c.name;
+    }
+    // No name stands for two keys, and every alias names a channel.
+    std::map<std::string, std::string_view> seen;
+    for (const ChannelAlias &alias : kChannelAliases) {
+        const auto [it, added] = seen.emplace(alias_form(alias.name), alias.key.name());
+        EXPECT_TRUE(added || it->second == alias.key.name()) << alias.name;
+        EXPECT_EQ(channel_key_of(alias.name)->name(), alias.key.name()) << alias.name;
+    }
 }
 
 TEST(TvdirCheck, MissingKeysOnOneLine) {
@@ -251,6 +352,14 @@ TEST(TvdirCheck, MissingKeysOnOneLine) {
     EXPECT_EQ(said(check_page(page, {.partial = true})),
               std::vector<std::string>{"missing-keys 1 key has no entry: 报纸"});
     EXPECT_EQ(said(check_page(page_with(), {.partial = true})), std::vector<std::string>{});
+    // An entry the maintainer wrote but the portal does not read is no missing channel: --partial
+    // still names it.
+    const std::string slips = page_with(
+        {{"央视少儿", "<p>央视\n少儿=http://x/</p>\n"}, {"央视综合", "<p>CCTV1=http://x/</p>\n"}, {"央视经济", ""}});
+    const auto partial = said(check_page(slips, {.partial = true}));
+    ASSERT_EQ(partial.size(), 2u);
+    EXPECT_TRUE(partial[0].starts_with("channel-name-as-key <p>CCTV1= is not read as 央视综合")) << partial[0];
+    EXPECT_TRUE(partial[1].starts_with("line-break-in-entry <p>央视\\n少儿= is not read as 央视少儿")) << partial[1];
 }
 
 TEST(TvdirCheck, MarkersEncodingsAndZeroBytes) {
@@ -291,11 +400,12 @@ TEST(TvdirCheck, MarkersEncodingsAndZeroBytes) {
         {"UTF-8 page with a byte-order mark",
          "\xEF\xBB\xBF" + utf8_page,
          {"1:1: encoding the page is UTF-8 (it starts with a UTF-8 byte-order mark); the portal reads GBK and "
-          "finds neither marker nor key: convert the page (iconv -f UTF-8 -t GBK, see the guide)"}},
+          "finds neither marker nor key: convert the page without its byte-order mark (tail -c +4 directory.htm | "
+          "iconv -f UTF-8 -t GBK > directory.gbk.htm, see the guide)"}},
         {"GBK page after a byte-order mark",
          "\xEF\xBB\xBF" + clean,
          {"1:1: encoding the page starts with a UTF-8 byte-order mark (EF BB BF) before GBK text; the portal "
-          "takes it for text: save the page without it"}},
+          "takes it for text: save the page without it (tail -c +4 directory.htm > directory.new.htm)"}},
         {"UTF-16 page",
          std::string("\xFF\xFE<\0h\0", 6),
          {"1:1: encoding the page is UTF-16 (it starts with the byte-order mark FF FE); the portal reads GBK: "
@@ -383,6 +493,148 @@ TEST(TvdirSource, AddressesAreFetchedAndFilesRead) {
     EXPECT_FALSE(is_address_argument("http:/x"));
 }
 
+TEST(TvdirSource, TheCapKeepsWhatThePortalKeepsAndSaysWhatItCut) {
+    // A cap of 16 bytes, 64 looked through; each page fed whole and byte by byte.
+    const std::string start = gbk("////开始"), end = gbk("////结束");
+    const struct {
+        const char *name;
+        std::string page;
+        bool cut;
+        std::optional<MarkerPlace> start_marker, end_marker;
+        bool whole = true;
+    } cases[] = {
+        {"within the cap", "ab\n" + start, false, std::nullopt, std::nullopt},
+        {"the start marker past the cap", std::string(20, 'x') + "\n\n" + start + "\n" + end, true, MarkerPlace{22, 3},
+         MarkerPlace{31, 4}},
+        {"a marker across the cap", std::string(12, 'x') + start, true, MarkerPlace{12, 1}, std::nullopt},
+        {"a marker wholly before the cap is not past it", start + std::string(30, 'x') + end, true, std::nullopt,
+         MarkerPlace{38, 1}},
+        {"longer than is looked through", std::string(70, 'x') + start, true, std::nullopt, std::nullopt, false},
+    };
+    for (const auto &c : cases) {
+        for (const std::size_t chunk : {c.page.size(), std::size_t{1}}) {
+            CapScanner scanner(16, 64);
+            bool wanted = true;
+            for (std::size_t at = 0; wanted && at < c.page.size(); at += chunk)
+                wanted = scanner.feed(std::string_view(c.page).substr(at, chunk));
+            if (wanted)
+                scanner.finish();
+            const PastCap past = scanner.past_cap();
+            const std::string name = std::string(c.name) + " in chunks of " + std::to_string(chunk);
+            EXPECT_EQ(scanner.kept(), c.page.substr(0, 16)) << name;
+            EXPECT_EQ(past.cut, c.cut) << name;
+            EXPECT_EQ(past.size, std::min<std::size_t>(c.page.size(), 64)) << name;
+            EXPECT_EQ(past.whole, c.whole) << name;
+            const auto same = [](const std::optional<MarkerPlace> &a, const std::optional<MarkerPlace> &b) {
+                return a.has_value() == b.has_value() && (!a || (a->offset == b->offset && a->line == b->line));
+            };
+            EXPECT_TRUE(same(past.start_marker, c.start_marker)) << name;
+            EXPECT_TRUE(same(past.end_marker, c.end_marker)) << name;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- stream lists
+
+TEST(TvdirImport, ReadsTheEntriesOfAStreamList) {
+    const auto entries =
+        read_playlist("\xEF\xBB\xBF#EXTM3U\r\n"
+                      "#EXTINF:-1 tvg-id=\"A.cn\" tvg-name=\"A, the first\" status=online,Title, with comma\r\n"
+                      "#EXTVLCOPT:http-referrer=x\r\n"
+                      "  http://h/a.m3u8  \r\n"
+                      "\r\n"
+                      "#EXTINF:5,B [离线]\n"
+                      "http://h/b.m3u8\n"
+                      "http://h/no-info.m3u8\n"
+                      "<p>not an address</p>\n"
+                      "#EXTINF:-1 tvg-status=\"OFFLINE\" group-title=\"x\",C (Online)\n"
+                      "http://h/c.m3u8\n"
+                      "#EXTINF:-1 status=\"timeout\",D\n"
+                      "http://h/d.m3u8");
+    ASSERT_EQ(entries.size(), 5u);
+    EXPECT_EQ(entries[4].online, false); // a checker's "timeout"
+    EXPECT_EQ(entries[0].line, 4u);
+    EXPECT_EQ(entries[0].id, "A.cn");
+    EXPECT_EQ(entries[0].name, "A, the first");
+    EXPECT_EQ(entries[0].title, "Title, with comma");
+    EXPECT_EQ(entries[0].address, "http://h/a.m3u8");
+    EXPECT_EQ(entries[0].online, true);
+    EXPECT_EQ(entries[1].title, "B [离线]");
+    EXPECT_EQ(entries[1].online, false);
+    EXPECT_EQ(entries[2].title, "");
+    EXPECT_EQ(entries[2].online, std::nullopt);
+    EXPECT_EQ(entries[3].online, false); // the attribute wins over a mark in the title
+}
+
+TEST(TvdirImport, StreamValuesKeepWhatAClickAppendsFromTheServer) {
+    EXPECT_EQ(stream_value("央视综合", "http://h/live/index.m3u8"), "http://h/live/index.m3u8#");
+    EXPECT_EQ(stream_value("央视综合", "http://h/a.m3u8?t=1&u=2"), "http://h/a.m3u8?t=1&u=2#");
+    EXPECT_EQ(stream_value("央视综合", "http://h/a.m3u8#start"), "http://h/a.m3u8#start");
+    EXPECT_EQ(stream_value("央视综合", "http://h/江苏 台/<p>.m3u8"),
+              "http://h/%E6%B1%9F%E8%8B%8F%20%E5%8F%B0/%3Cp%3E.m3u8#");
+    EXPECT_EQ(stream_value("信息通道", "http://h/info.m3u8"), "http://h/info.m3u8");
+}
+
+TEST(TvdirImport, MatchesTheFixtureListByIdsNamesAndMarks) {
+    const auto entries = read_playlist(file_text(TVDIR_DATA "/streams.m3u"));
+    const auto import = import_streams(entries);
+    ASSERT_TRUE(import.has_value());
+    const std::string live = "http://127.0.0.1:8173/live";
+    // What each entry became, by its line: the key it filled, or why not.
+    const std::map<std::size_t, std::string> expected = {
+        {3, "央视综合"},
+        {5, "not used: another entry for 央视经济 is marked online"},
+        {7, "央视经济"},
+        {9, "上海卫视"},
+        {12, "湖南卫视"},
+        {14, "not used: another entry for 湖南卫视 came first"},
+        {16, "no key"},
+        {18, "no key"},
+        {20, "not used: its address is not an http or https address"},
+        {22, "江苏卫视"},
+        {23, "no key"},
+    };
+    std::map<std::size_t, std::string> became;
+    for (const auto &e : import->entries)
+        became[e.entry->line] = e.used ? std::string(*e.key) : e.key ? "not used: " + e.why_not : "no key";
+    EXPECT_EQ(became, expected);
+    EXPECT_EQ(import->filled,
+              (std::vector<std::string_view>{"央视综合", "央视经济", "上海卫视", "江苏卫视", "湖南卫视"}));
+    EXPECT_EQ(import->empty.size(), 56u);
+
+    const auto shown = split_lines(dump_page(import->page));
+    const auto value = [&](std::string_view key) { return shown[directory::find_key(key).value()]; };
+    EXPECT_EQ(value("央视综合"), "央视综合=" + live + "/cctv1/index.m3u8#");
+    EXPECT_EQ(value("央视经济"), "央视经济=" + live + "/cctv2/index.m3u8#");
+    EXPECT_EQ(value("湖南卫视"), "湖南卫视=" + live + "/hunan/index.m3u8?token=a&b=1#");
+    EXPECT_EQ(value("江苏卫视"), "江苏卫视=" + live + "/%E6%B1%9F%E8%8B%8F/index.m3u8#");
+    EXPECT_EQ(value("央视新闻"), "央视新闻=");
+    EXPECT_EQ(shown[kKeys.size()], "switch 智能识别 off");
+    // A new page has no links: check --partial names only those.
+    const auto findings = said(check_page(import->page, {.partial = true}));
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_TRUE(findings[0].starts_with("missing-keys 17 keys have no entry")) << findings[0];
+}
+
+TEST(TvdirImport, OntoAPageKeepsItsOtherEntries) {
+    const std::vector<StreamEntry> entries = {{1, "CCTV1.cn", "", "", "http://h/1.m3u8", std::nullopt},
+                                              {2, "", "", "CCTV-新闻", "http://h/13.m3u8", std::nullopt}};
+    // 央视新闻 has no entry on the page: it is added before the end marker.
+    const std::string page = page_with({{"央视新闻", ""}});
+    const auto import = import_streams(entries, page);
+    ASSERT_TRUE(import.has_value());
+    EXPECT_EQ(check_page(import->page), std::vector<Finding>{});
+    std::string expected = page;
+    const std::string old_value = gbk("<p>央视综合=http://127.0.0.1/v2</p>");
+    expected.replace(expected.find(old_value), old_value.size(), gbk("<p>央视综合=http://h/1.m3u8#</p>"));
+    expected.insert(expected.find(gbk("////结束")), gbk("<p>央视新闻=http://h/13.m3u8#</p>\n"));
+    EXPECT_EQ(import->page, expected);
+    EXPECT_EQ(import->kept.size(), 59u);
+    EXPECT_TRUE(import->empty.empty());
+
+    EXPECT_FALSE(import_streams(entries, std::string_view("<html>no section</html>")).has_value());
+}
+
 // ---------------------------------------------------------------- the tool as a process
 
 class TvdirTool : public ::testing::Test {
@@ -406,7 +658,8 @@ TEST_F(TvdirTool, FixturePages) {
         "76:13: switch-not-a-number 智能识别=abc\n"
         "77:1: switch-empty 解除封印\n"
         "85:17: invalid-gbk byte 0x80 (offset 4127 counted from 0)\n"
-        "88:9: not-a-web-address 上网= http://127.0.0.1:8173/remote1.htm\n"
+        "88:9: not-a-web-address 上网= http://127.0.0.1:8173/remote1.htm (a blank stands before the address: remove "
+        "it)\n"
         "89:1: upper-case-tag <P>广播= is not read as 广播: an entry starts with lower-case <p>\n"
         "94:1: unclosed-entry 信息通道\n";
     const struct {
@@ -484,6 +737,102 @@ TEST_F(TvdirTool, FetchesAddressesOverHttp) {
     const ToolRun refused = run_tvdir({"check", nobody});
     EXPECT_EQ(refused.exit_code, 2);
     EXPECT_EQ(refused.out, "");
+}
+
+TEST_F(TvdirTool, APageOverTheCapGetsTheSameFindingFromAFileAndOverHttp) {
+    // 9 MB of filler, then the section: its start marker stands past the 8 MiB the portal reads.
+    const std::string filler_line = "<div>filler</div>\n";
+    std::string page;
+    while (page.size() < 9'000'000)
+        page += filler_line;
+    const std::size_t lines_before = page.size() / filler_line.size();
+    const std::size_t marker_at = page.size();
+    page += gbk_from_utf8("////开始\n<p>水平扫描=640</p>\n////结束\n");
+    const std::string path = ::testing::TempDir() + "tvdir-over-the-cap.htm";
+    std::ofstream(path, std::ios::binary) << page;
+    tv::test::LoopbackHttpServer server(
+        [&](const tv::test::ReceivedRequest &, tv::test::ResponseStream &out) {
+            out.send(tv::test::http_response(200, "OK", page));
+        },
+        std::chrono::seconds(30));
+
+    const std::string where =
+        "at byte " + std::to_string(marker_at) + " (line " + std::to_string(lines_before + 1) + ")";
+    const std::string expected = "1:1: warning: page-cut the page is " + std::to_string(page.size()) +
+                                 " bytes; the portal reads only its first 8 MiB (8388608 bytes), and so does tvdir; "
+                                 "////开始 stands past them, " +
+                                 where +
+                                 "\n1:1: missing-start-marker no ////开始 in the first 8 MiB, which is all the portal "
+                                 "reads, so it reads no entry; ////开始 stands past them, " +
+                                 where + "\n";
+    for (const std::string &source : {path, server.url("/directory.htm")}) {
+        const ToolRun run = run_tvdir({"check", source});
+        EXPECT_EQ(run.exit_code, 1) << source;
+        EXPECT_EQ(run.out, expected) << source;
+        // show prints what the portal stores: nothing.
+        const auto shown = split_lines(run_tvdir({"show", source}).out);
+        ASSERT_FALSE(shown.empty()) << source;
+        EXPECT_EQ(shown.front(), "水平扫描=") << source;
+    }
+    std::remove(path.c_str());
+}
+
+TEST_F(TvdirTool, AnAnswerCutShortPastTheCapIsStillThePage) {
+    // The portal keeps the first 8 MiB; what goes wrong after them does not unmake the page.
+    std::string page = gbk_from_utf8("////开始\n<p>水平扫描=640</p>\n////结束\n");
+    page.resize(9'000'000, ' ');
+    tv::test::LoopbackHttpServer server(
+        [&](const tv::test::ReceivedRequest &, tv::test::ResponseStream &out) {
+            out.send("HTTP/1.1 200 OK\r\nContent-Length: 20000000\r\nConnection: close\r\n\r\n" + page);
+        },
+        std::chrono::seconds(30));
+    const ToolRun run = run_tvdir({"check", "--partial", server.url("/directory.htm")});
+    const auto lines = split_lines(run.out);
+    ASSERT_FALSE(lines.empty()) << run.out;
+    EXPECT_EQ(lines[0], "1:1: warning: page-cut the page is more than 9000000 bytes; the portal reads only its first 8 "
+                        "MiB (8388608 bytes), and so does tvdir");
+}
+
+TEST_F(TvdirTool, AFailedReadAfterARedirectSaysWhereItLed) {
+    const std::string nowhere = "http://127.0.0.1:" + std::to_string(tv::test::unused_loopback_port()) + "/d.htm";
+    tv::test::LoopbackHttpServer server(
+        [&](const tv::test::ReceivedRequest &, tv::test::ResponseStream &out) {
+            out.send(tv::test::http_response(302, "Found", "", "Location: " + nowhere + "\r\n"));
+        },
+        std::chrono::seconds(20));
+    const PageBytes page = read_page(server.url("/directory.htm"));
+    EXPECT_FALSE(page.readable);
+    EXPECT_TRUE(page.error.starts_with(server.url("/directory.htm") + " (redirected once, to " + nowhere + "): "))
+        << page.error;
+}
+
+TEST_F(TvdirTool, ImportsAStreamListOntoAPageThatThenPassesCheck) {
+    const std::string data = TVDIR_DATA;
+    const ToolRun onto = run_tvdir({"import", data + "/streams.m3u", "--onto", data + "/clean.htm"});
+    EXPECT_EQ(onto.exit_code, 0);
+    const std::string path = ::testing::TempDir() + "tvdir-imported.htm";
+    std::ofstream(path, std::ios::binary) << onto.out;
+    const ToolRun checked = run_tvdir({"check", path});
+    EXPECT_EQ(checked.exit_code, 0) << checked.out;
+    const auto shown = split_lines(run_tvdir({"show", path}).out);
+    ASSERT_EQ(shown.size(), kKeys.size() + 2);
+    EXPECT_EQ(shown[directory::DirectoryKey("上海卫视").index()],
+              "上海卫视=http://127.0.0.1:8173/live/dragon/index.m3u8#");
+    EXPECT_EQ(shown[directory::DirectoryKey("北京卫视").index()], "北京卫视=http://127.0.0.1:8173/play.htm?ch=sat1");
+    std::remove(path.c_str());
+
+    const struct {
+        std::vector<std::string> args;
+        int exit_code;
+    } cases[] = {
+        {{"import", data + "/streams.m3u"}, 0},
+        {{"import", data + "/clean.htm"}, 2},                                      // names no stream
+        {{"import", data + "/streams.m3u", "--onto", data + "/nomarkers.htm"}, 2}, // no section to import onto
+        {{"import", data + "/no-such-list.m3u"}, 2},
+        {{"import", data + "/streams.m3u", "--onto"}, 2},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(run_tvdir(c.args).exit_code, c.exit_code) << ::testing::PrintToString(c.args);
 }
 
 TEST_F(TvdirTool, NamesTheEncodingOfTheUtf8DemoPage) {

@@ -1,10 +1,13 @@
 // tvdir: shows, checks and probes a directory page the way the portal reads it.
+#include "escape.h"
 #include "page_check.h"
 #include "page_dump.h"
+#include "page_import.h"
 #include "page_source.h"
 #include "probe.h"
 
 #include "directory/page.h"
+#include "platform/linux/http_limits.h"
 
 #include <charconv>
 #include <cmath>
@@ -17,6 +20,8 @@
 
 namespace {
 
+using tv::platform::linux_desktop::kBodyCap;
+
 constexpr int kClean = 0;
 constexpr int kProblemsListed = 1;
 constexpr int kCannotRun = 2;
@@ -27,14 +32,19 @@ constexpr double kMaxTimeoutSeconds = 600;
 constexpr std::string_view kUsage =
     "usage: tvdir show PAGE\n"
     "       tvdir check [--verbose] [--partial] PAGE\n"
-    "       tvdir probe [--jobs N] [--timeout SECONDS] PAGE\n"
+    "       tvdir probe [--quiet] [--jobs N] [--timeout SECONDS] PAGE\n"
+    "       tvdir import PLAYLIST [--onto PAGE] > NEW-PAGE\n"
     "PAGE is a file or an http:// or https:// address of a GBK directory page.\n"
     "show   prints every directory value as the portal stores it and the two switches.\n"
     "check  lists what must be fixed, each with its line and byte column (exit 1 when it lists\n"
     "       an error); --verbose names every missing key, --partial accepts missing channel keys.\n"
     "probe  fetches every address the portal would load or open, 8 at a time (--jobs) with 10 s\n"
     "       each (--timeout); exit 0 when every address with a value answers, 1 when one does\n"
-    "       not, 2 when the page cannot be read.\n";
+    "       not, 2 when the page cannot be read; --quiet leaves out keys without a value.\n"
+    "import writes a directory page made from an M3U stream list (a file or an address): each\n"
+    "       channel key gets the first matching stream marked online, or the first; with --onto\n"
+    "       the page's other entries are kept. What was filled, what stayed empty and which\n"
+    "       streams matched no key go to standard error. Exit 1 when no key was filled.\n";
 
 void write(std::FILE *stream, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stream);
@@ -45,6 +55,8 @@ struct Arguments {
     std::string page;
     bool verbose = false;
     bool partial = false;
+    bool quiet = false; // probe: no lines for keys without a value
+    std::string onto;   // import: the page whose other entries are kept
     tv::tvdir::ProbeOptions probe;
 };
 
@@ -70,7 +82,7 @@ std::optional<Arguments> parse(int argc, char **argv) {
         return std::nullopt;
     Arguments a;
     a.command = argv[1];
-    if (a.command != "show" && a.command != "check" && a.command != "probe")
+    if (a.command != "show" && a.command != "check" && a.command != "probe" && a.command != "import")
         return std::nullopt;
     std::vector<std::string> operands;
     for (int i = 2; i < argc; ++i) {
@@ -84,6 +96,13 @@ std::optional<Arguments> parse(int argc, char **argv) {
             a.verbose = true;
         else if (a.command == "check" && arg == "--partial")
             a.partial = true;
+        else if (a.command == "import" && (arg == "--onto" || arg.starts_with("--onto="))) {
+            const auto page = value_of("--onto");
+            if (!page || page->empty())
+                return std::nullopt;
+            a.onto = *page;
+        } else if (a.command == "probe" && arg == "--quiet")
+            a.quiet = true;
         else if (a.command == "probe" && (arg == "--jobs" || arg.starts_with("--jobs="))) {
             const auto text = value_of("--jobs");
             const auto jobs = text ? parse_jobs(*text) : std::nullopt;
@@ -117,19 +136,81 @@ int run_probe(const Arguments &a, const tv::tvdir::PageBytes &page) {
         write(stderr, "tvdir: " + a.page + " has no marked section with entries; tvdir check explains why\n");
         return kCannotRun;
     }
-    const bool show_progress = isatty(STDERR_FILENO) == 1;
+    // Lines written to a terminal show the progress themselves; a progress line would break into them.
+    const bool show_progress = isatty(STDERR_FILENO) == 1 && isatty(STDOUT_FILENO) != 1;
     const auto progress = [&](std::size_t done, std::size_t total) {
         if (show_progress)
             write(stderr, "\rtvdir: probed " + std::to_string(done) + " of " + std::to_string(total) +
                               (done == total ? "\n" : ""));
     };
-    const auto lines = tv::tvdir::probe(tv::tvdir::probe_targets(page.bytes), a.probe, progress);
+    // Each line goes out as soon as it is known, so that nothing but the lines still awaited is held.
+    const auto write_line = [&](const tv::tvdir::ProbeLine &line) {
+        if (a.quiet && line.status == "empty")
+            return;
+        write(stdout, tv::tvdir::line_of(line) + "\n");
+        std::fflush(stdout);
+    };
+    const auto statuses = tv::tvdir::probe(tv::tvdir::probe_targets(page.bytes), a.probe, write_line, progress);
+    write(stdout, tv::tvdir::summary_of(statuses) + "\n");
+    return tv::tvdir::all_ok(statuses) ? kClean : kProblemsListed;
+}
+
+std::string joined(const std::vector<std::string_view> &keys) {
     std::string out;
-    for (const auto &line : lines)
-        out += tv::tvdir::line_of(line) + "\n";
-    out += tv::tvdir::summary_of(lines) + "\n";
-    write(stdout, out);
-    return tv::tvdir::all_ok(lines) ? kClean : kProblemsListed;
+    for (const auto key : keys)
+        out.append(" ").append(key);
+    return out;
+}
+
+int run_import(const Arguments &a) {
+    const tv::tvdir::PageBytes list = tv::tvdir::read_page(a.page);
+    if (!list.readable) {
+        write(stderr, "tvdir: cannot read " + list.error + "\n");
+        return kCannotRun;
+    }
+    const auto entries = tv::tvdir::read_playlist(list.bytes);
+    if (entries.empty()) {
+        write(stderr, "tvdir: " + a.page + " names no stream\n");
+        return kCannotRun;
+    }
+    std::optional<tv::tvdir::PageBytes> onto;
+    if (!a.onto.empty()) {
+        onto = tv::tvdir::read_page(a.onto);
+        if (!onto->readable) {
+            write(stderr, "tvdir: cannot read " + onto->error + "\n");
+            return kCannotRun;
+        }
+    }
+    const auto import =
+        tv::tvdir::import_streams(entries, onto ? std::optional<std::string_view>(onto->bytes) : std::nullopt);
+    if (!import) {
+        write(stderr, "tvdir: " + a.onto + " has no marked section with entries; tvdir check explains why\n");
+        return kCannotRun;
+    }
+    write(stdout, import->page);
+    std::string report;
+    const auto named = [](const tv::tvdir::StreamEntry &e) {
+        std::string name = e.title.empty() ? (e.name.empty() ? e.id : e.name) : e.title;
+        if (!e.id.empty() && name != e.id)
+            name += " (tvg-id " + e.id + ")";
+        return tv::tvdir::escaped_received(name.empty() ? "(no name)" : name);
+    };
+    for (const auto &imported : import->entries) {
+        const std::string where = "tvdir: line " + std::to_string(imported.entry->line) + ": " + named(*imported.entry);
+        if (imported.used)
+            report += where + " -> " + std::string(*imported.key) + "\n";
+        else if (imported.key)
+            report += where + " matches " + std::string(*imported.key) + ", not used: " + imported.why_not + "\n";
+        else
+            report += where + " matches no key\n";
+    }
+    report += "tvdir: filled " + std::to_string(import->filled.size()) + ":" + joined(import->filled) + "\n";
+    if (onto)
+        report += "tvdir: kept from " + a.onto + " " + std::to_string(import->kept.size()) + ":" +
+                  joined(import->kept) + "\n";
+    report += "tvdir: empty " + std::to_string(import->empty.size()) + ":" + joined(import->empty) + "\n";
+    write(stderr, report);
+    return import->filled.empty() ? kProblemsListed : kClean;
 }
 
 } // namespace
@@ -145,12 +226,17 @@ int main(int argc, char **argv) {
         return kCannotRun;
     }
     const Arguments &a = *arguments;
+    if (a.command == "import")
+        return run_import(a);
 
     const tv::tvdir::PageBytes page = tv::tvdir::read_page(a.page);
     if (!page.readable) {
         write(stderr, "tvdir: cannot read " + page.error + "\n");
         return kCannotRun;
     }
+
+    if (page.past_cap.cut && a.command != "check")
+        write(stderr, "tvdir: " + a.page + ": " + tv::tvdir::cap_note(page.past_cap, kBodyCap) + "\n");
 
     if (a.command == "show") {
         if (page.http_status != 0 && page.http_status != 200)
@@ -161,7 +247,7 @@ int main(int argc, char **argv) {
     if (a.command == "probe")
         return run_probe(a, page);
 
-    const auto findings = tv::tvdir::check_page(page.bytes, {a.verbose, a.partial, page.http_status});
+    const auto findings = tv::tvdir::check_page(page.bytes, {a.verbose, a.partial, page.http_status, page.past_cap});
     std::string out;
     for (const auto &finding : findings)
         out += tv::tvdir::line_of(finding) + "\n";

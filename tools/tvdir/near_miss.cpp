@@ -1,5 +1,6 @@
 #include "near_miss.h"
 
+#include "channel_aliases.h"
 #include "core/gbk_convert.h"
 #include "directory/directory_keys.h"
 #include "page_dump.h"
@@ -69,23 +70,6 @@ std::size_t blank_at(std::string_view text) {
     return text.starts_with("\xA1\xA1") ? 2 : 0;
 }
 
-std::string_view without_blanks(std::string_view key) {
-    while (const std::size_t n = blank_at(key))
-        key.remove_prefix(n);
-    // Trailing blanks: walk characters so that a trail byte is never taken for a space.
-    std::size_t end = 0;
-    for (std::size_t i = 0; i < key.size();) {
-        const std::size_t n = blank_at(key.substr(i));
-        if (n == 0) {
-            i += std::max<std::size_t>(1, valid_gbk_sequence_length(key.substr(i)));
-            end = i;
-        } else {
-            i += n;
-        }
-    }
-    return key.substr(0, end);
-}
-
 // An entry-like tag at the start of text: "<p" or "<P", then ">" or attributes up to ">".
 // Returns the tag's length, or 0.
 std::size_t tag_length(std::string_view text) {
@@ -106,7 +90,8 @@ struct Sign {
     std::size_t length; // 1 for '=', 2 for '＝'
 };
 
-// The first '=' or '＝' after a tag, walking characters; none when a line or tag ends first.
+// The first '=' or '＝' after a tag, walking characters; none when a tag or quote comes first.
+// Line breaks may stand in between: an entry split over lines is still one the maintainer meant.
 std::optional<Sign> sign_after(std::string_view text) {
     for (std::size_t i = 0; i < text.size() && i <= kMaxKeyBytes;) {
         const char c = text[i];
@@ -114,11 +99,34 @@ std::optional<Sign> sign_after(std::string_view text) {
             return Sign{i, 1};
         if (text.substr(i).starts_with("\xA3\xBD"))
             return Sign{i, 2};
-        if (c == '<' || c == '>' || c == '\n' || c == '\r' || c == '"')
+        if (c == '<' || c == '>' || c == '"')
             return std::nullopt;
         i += std::max<std::size_t>(1, valid_gbk_sequence_length(text.substr(i)));
     }
     return std::nullopt;
+}
+
+bool is_line_break(char c) {
+    return c == '\r' || c == '\n';
+}
+
+// The key with every blank and line break left out, walking characters.
+std::string squeezed(std::string_view raw_key) {
+    std::string out;
+    for (std::size_t i = 0; i < raw_key.size();) {
+        if (const std::size_t n = blank_at(raw_key.substr(i))) {
+            i += n;
+            continue;
+        }
+        if (is_line_break(raw_key[i])) {
+            ++i;
+            continue;
+        }
+        const std::size_t n = std::max<std::size_t>(1, valid_gbk_sequence_length(raw_key.substr(i)));
+        out.append(raw_key.substr(i, n));
+        i += n;
+    }
+    return out;
 }
 
 } // namespace
@@ -159,12 +167,16 @@ std::vector<NearMiss> near_misses(std::string_view section) {
             continue;
         }
         const std::string_view raw_key = rest.substr(tag, sign->at);
-        const std::string_view key = without_blanks(raw_key);
+        const bool line_break = std::any_of(raw_key.begin(), raw_key.end(), is_line_break);
+        const std::string key = squeezed(raw_key);
         const std::string utf8_key = utf8_from_gbk(key);
         const std::string plain = simplified(utf8_key);
         std::string_view meant;
+        std::optional<directory::DirectoryKey> alias;
         if (is_known(utf8_key) || is_known(plain))
             meant = directory::kKeys[*directory::find_key(is_known(utf8_key) ? utf8_key : plain)].key;
+        else if ((alias = channel_key_of(plain)))
+            meant = alias->name();
         else if (!plain.empty())
             meant = nearest_key(plain);
 
@@ -180,14 +192,19 @@ std::vector<NearMiss> near_misses(std::string_view section) {
                 add("upper-case-tag", "an entry starts with lower-case <p>");
             if (tag > 3)
                 add("tag-attributes", "an entry starts with a bare <p>, without attributes");
-            if (key.size() != raw_key.size())
+            if (line_break)
+                add("line-break-in-entry", "<p>, the key and = must stand on one line");
+            else if (key.size() != raw_key.size())
                 add("blank-around-key", "no blank may stand between <p>, the key and =");
             if (sign->length == 2)
                 add("full-width-equals", "the sign must be the ASCII =, not the full-width ＝");
             if (!is_known(utf8_key) && is_known(plain))
                 add("traditional-key", "the key is written in traditional characters");
+            else if (!is_known(utf8_key) && alias)
+                add("channel-name-as-key",
+                    escaped_utf8(key) + " is what the channel is called, not its key: write <p>" + reads + "=");
             else if (!is_known(utf8_key))
-                add("unknown-key", utf8_key + " is not a key; the nearest key is " + reads);
+                add("unknown-key", escaped_utf8(key) + " is not a key; the nearest key is " + reads);
         }
         i += tag;
     }

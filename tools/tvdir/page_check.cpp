@@ -5,10 +5,12 @@
 #include "core/text.h"
 #include "directory/directory_keys.h"
 #include "directory/page.h"
+#include "directory_access/directory_read.h"
 #include "directory_access/links.h"
 #include "key_use.h"
 #include "near_miss.h"
 #include "page_dump.h"
+#include "platform/linux/http_limits.h"
 
 #include <algorithm>
 #include <optional>
@@ -17,6 +19,8 @@
 namespace tv::tvdir {
 
 namespace {
+
+using platform::linux_desktop::kBodyCap;
 
 constexpr std::size_t kInvalidOffsetsListed = 20;
 constexpr std::size_t kMissingKeysNamed = 5;
@@ -118,8 +122,71 @@ std::optional<std::pair<std::size_t, std::string_view>> character_reference(std:
     return std::nullopt;
 }
 
+// Replaces the full-width forms (A3A1..A3FE) by ASCII and the ideographic space by a space,
+// walking character by character, as a switch value is read.
+std::string fold_full_width(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80 || i + 1 == text.size()) {
+            out += text[i++];
+            continue;
+        }
+        const auto trail = static_cast<unsigned char>(text[i + 1]);
+        if (lead == 0xA3 && trail >= 0xA1 && trail <= 0xFE)
+            out += static_cast<char>(trail - 0x80);
+        else if (lead == 0xA1 && trail == 0xA1)
+            out += ' ';
+        else
+            out.append(text.substr(i, 2));
+        i += 2;
+    }
+    return out;
+}
+
+bool is_blank_or_break(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Whether a switch value that reads as off says 0 in so many words: "0", "0.0", "+0", "０".
+bool explicit_zero(std::string_view gbk_value) {
+    const std::string s = fold_full_width(gbk_value);
+    const auto first = s.find_first_not_of(" \t\n\v\f\r");
+    const auto last = s.find_last_not_of(" \t\n\v\f\r");
+    if (first == std::string::npos)
+        return false;
+    std::string_view number = std::string_view(s).substr(first, last - first + 1);
+    if (number.starts_with('+') || number.starts_with('-'))
+        number.remove_prefix(1);
+    return !number.empty() && number.find_first_not_of("0.") == std::string_view::npos &&
+           number.find_first_of('0') != std::string_view::npos && std::count(number.begin(), number.end(), '.') <= 1;
+}
+
+// Blanks and line breaks around or inside an address: the browser takes line breaks and tabs out
+// and requests something else than what is written; a blank before the scheme makes the value no
+// web address, and one after it reaches the player page as %20.
+void check_address_blanks(std::string_view utf8_key, std::string_view value, std::size_t value_offset,
+                          std::vector<Raw> &out) {
+    const auto line_break = value.find_first_of("\r\n\t");
+    if (line_break != std::string_view::npos) {
+        out.push_back({value_offset + line_break, "line-break-in-address",
+                       concat({utf8_key, ": the browser takes line breaks and tabs out of the address, so the "
+                                         "address requested is not the one written: write the value on one line"})});
+        return;
+    }
+    std::size_t trailing = value.size();
+    while (trailing > 0 && is_blank_or_break(value[trailing - 1]))
+        --trailing;
+    if (trailing < value.size())
+        out.push_back({value_offset + trailing, "blank-in-address",
+                       concat({utf8_key, ": a blank ends the value and stays in the address (a space reaches the "
+                                         "player page as %20): remove it"})});
+}
+
+// `runs_on`: the value swallowed the entries after it, so what lies in it is not the maintainer's value.
 void check_value(std::string_view utf8_key, std::string_view value, std::size_t value_offset, std::size_t entry_offset,
-                 std::vector<Raw> &out) {
+                 bool runs_on, std::vector<Raw> &out) {
     const std::string shown = concat({utf8_key, "=", shown_value(value)});
     const KeyUse use = use_of(utf8_key);
     if (use == KeyUse::Switch) {
@@ -129,15 +196,27 @@ void check_value(std::string_view utf8_key, std::string_view value, std::size_t 
             out.push_back({entry_offset, "switch-empty", std::string(utf8_key)});
         else if (!begins_with_number(value))
             out.push_back({value_offset, "switch-not-a-number", shown});
+        else if (!directory::switch_on(value, "0") && !explicit_zero(value))
+            out.push_back({value_offset, "switch-reads-off",
+                           shown + " reads as off (on is a number above 0.0000001): write 1 for on, 0 for off"});
         return;
     }
     if (!holds_address(use))
         return;
     // Channel values are the start of an address, so the same scheme rule holds for them.
     if (!directory::is_web_address(value)) {
-        out.push_back({value_offset, "not-a-web-address", value.empty() ? shown + " (empty)" : shown});
+        std::size_t lead = 0;
+        while (lead < value.size() && is_blank_or_break(value[lead]))
+            ++lead;
+        const bool blank_before = lead > 0 && directory::is_web_address(value.substr(lead));
+        out.push_back({value_offset, "not-a-web-address",
+                       value.empty()  ? shown + " (empty)"
+                       : blank_before ? shown + " (a blank stands before the address: remove it)"
+                                      : shown});
         return;
     }
+    if (!runs_on)
+        check_address_blanks(utf8_key, value, value_offset, out);
     if (const auto reference = character_reference(value))
         out.push_back({value_offset + reference->first, "character-reference",
                        concat({utf8_key, ": ", reference->second,
@@ -164,10 +243,11 @@ bool check_key(std::string_view section, std::size_t section_offset, std::size_t
     if (!close)
         return true;
     const std::string_view value = section.substr(start, *close - start);
-    if (const auto inner = entry_inside(index, start, *close))
+    const auto inner = entry_inside(index, start, *close);
+    if (inner)
         out.push_back(
             {section_offset + at, "entry-inside-value", concat({utf8_key, " (its value runs into <p>", *inner, "=)"})});
-    check_value(utf8_key, value, section_offset + start, section_offset + at, out);
+    check_value(utf8_key, value, section_offset + start, section_offset + at, inner.has_value(), out);
     return true;
 }
 
@@ -195,28 +275,6 @@ void check_gbk(std::string_view text, std::size_t from, std::vector<Raw> &out) {
         out.push_back({first, "invalid-gbk-count", std::to_string(invalid) + (invalid == 1 ? " byte" : " bytes")});
 }
 
-// Length of the valid UTF-8 sequence that starts text, or 0 (overlong forms and surrogates are invalid).
-std::size_t utf8_sequence_length(std::string_view text) {
-    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const auto trail = [&](std::size_t i) { return i < text.size() && (b(i) & 0xC0) == 0x80; };
-    const unsigned char lead = b(0);
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return trail(1) ? 2 : 0;
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        if (!trail(1) || !trail(2) || (lead == 0xE0 && b(1) < 0xA0) || (lead == 0xED && b(1) > 0x9F))
-            return 0;
-        return 3;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        if (!trail(1) || !trail(2) || !trail(3) || (lead == 0xF0 && b(1) < 0x90) || (lead == 0xF4 && b(1) > 0x8F))
-            return 0;
-        return 4;
-    }
-    return 0;
-}
-
 // Offset of the first character beyond ASCII when all of text is valid UTF-8 and has one.
 std::optional<std::size_t> first_utf8_character(std::string_view text) {
     std::optional<std::size_t> first;
@@ -241,6 +299,10 @@ bool all_gbk(std::string_view text) {
     return true;
 }
 
+// iconv stops at the byte-order mark, which GBK has no character for: the recipe leaves it out first.
+constexpr std::string_view kConvertWithoutBom =
+    "; the portal reads GBK and finds neither marker nor key: convert the page without its byte-order mark "
+    "(tail -c +4 directory.htm | iconv -f UTF-8 -t GBK > directory.gbk.htm, see the guide)";
 constexpr std::string_view kConvert = "; the portal reads GBK and finds neither marker nor key: convert the page "
                                       "(iconv -f UTF-8 -t GBK, see the guide)";
 
@@ -259,28 +321,37 @@ bool check_encoding(std::string_view text, std::vector<Raw> &out) {
     const auto first = first_utf8_character(rest);
     const bool gbk_markers = gbk_find(rest, gbk(kStartMarker)).has_value();
     if (first && (bom || !gbk_markers || !all_gbk(rest))) {
-        out.push_back(
-            {bom ? 0 : *first, "encoding",
-             std::string(bom ? "the page is UTF-8 (it starts with a UTF-8 byte-order mark)" : "the page is UTF-8") +
-                 std::string(kConvert)});
+        out.push_back({bom ? 0 : *first, "encoding",
+                       bom ? std::string("the page is UTF-8 (it starts with a UTF-8 byte-order mark)") +
+                                 std::string(kConvertWithoutBom)
+                           : "the page is UTF-8" + std::string(kConvert)});
         return true;
     }
     if (bom)
         out.push_back({0, "encoding",
                        "the page starts with a UTF-8 byte-order mark (EF BB BF) before GBK text; the portal "
-                       "takes it for text: save the page without it"});
+                       "takes it for text: save the page without it (tail -c +4 directory.htm > directory.new.htm)"});
     return false;
 }
 
 // The marker problems; returns whether the section can be read.
-bool check_markers(std::string_view text, const Positions &positions, std::vector<Raw> &out) {
+bool check_markers(std::string_view text, const Positions &positions, const PastCap &past, std::vector<Raw> &out) {
+    // A marker that stands past the cap: where, in words that say why it is not read.
+    const auto past_the_cap = [&](const std::optional<MarkerPlace> &marker, std::string_view name) {
+        return concat({" in the first ", std::to_string(kBodyCap / (1024 * 1024)),
+                       " MiB, which is all the portal reads, so it reads no entry; ", name,
+                       " stands past them, at byte ", std::to_string(marker->offset), " (line ",
+                       std::to_string(marker->line), ")"});
+    };
     const std::string &start_marker = gbk(kStartMarker);
     const std::string &end_marker = gbk(kEndMarker);
     const auto start = gbk_find(text, start_marker);
     const auto first_end = gbk_find(text, end_marker);
     if (!start) {
-        out.push_back(
-            {0, "missing-start-marker", concat({"no ", kStartMarker, " on the page: the portal reads no entry"})});
+        out.push_back({0, "missing-start-marker",
+                       past.cut && past.start_marker
+                           ? concat({"no ", kStartMarker, past_the_cap(past.start_marker, kStartMarker)})
+                           : concat({"no ", kStartMarker, " on the page: the portal reads no entry"})});
         return false;
     }
     if (gbk_find(text.substr(*start + start_marker.size()), end_marker))
@@ -293,7 +364,9 @@ bool check_markers(std::string_view text, const Positions &positions, std::vecto
         return false;
     }
     out.push_back({*start, "missing-end-marker",
-                   concat({"no ", kEndMarker, " after ", kStartMarker, ": the portal reads no entry"})});
+                   past.cut && past.end_marker
+                       ? concat({"no ", kEndMarker, " after ", kStartMarker, past_the_cap(past.end_marker, kEndMarker)})
+                       : concat({"no ", kEndMarker, " after ", kStartMarker, ": the portal reads no entry"})});
     return false;
 }
 
@@ -311,29 +384,6 @@ void report_missing(const std::vector<std::string_view> &missing, std::size_t of
         detail += " (--verbose names them; --partial accepts missing channel keys)";
     }
     out.push_back({offset, "missing-keys", detail});
-}
-
-// Replaces the full-width forms (A3A1..A3FE) by ASCII and the ideographic space by a space,
-// walking character by character, as a switch value is read.
-std::string fold_full_width(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80 || i + 1 == text.size()) {
-            out += text[i++];
-            continue;
-        }
-        const auto trail = static_cast<unsigned char>(text[i + 1]);
-        if (lead == 0xA3 && trail >= 0xA1 && trail <= 0xFE)
-            out += static_cast<char>(trail - 0x80);
-        else if (lead == 0xA1 && trail == 0xA1)
-            out += ' ';
-        else
-            out.append(text.substr(i, 2));
-        i += 2;
-    }
-    return out;
 }
 
 bool is_digit(char c) {
@@ -379,6 +429,9 @@ std::vector<Finding> check_page(std::string_view body, const CheckOptions &optio
                        "the address answered HTTP " + std::to_string(options.http_status) +
                            "; the portal reads that answer's body as the page"});
 
+    if (options.past_cap.cut)
+        raw.push_back({0, "page-cut", cap_note(options.past_cap, kBodyCap), true});
+
     if (check_encoding(text, raw)) {
         std::vector<Finding> out;
         for (auto &r : raw)
@@ -391,7 +444,7 @@ std::vector<Finding> check_page(std::string_view body, const CheckOptions &optio
                        "the page text ends at this zero byte (offset " + std::to_string(text.size()) +
                            "), before the end marker"});
 
-    if (check_markers(text, positions, raw)) {
+    if (check_markers(text, positions, options.past_cap, raw)) {
         const std::string_view section = directory::marked_section(body);
         const std::size_t section_offset = static_cast<std::size_t>(section.data() - body.data());
         std::set<std::string_view> explained;

@@ -1,5 +1,7 @@
 #pragma once
 // `tvdir check`: what a maintainer must fix on a directory page, and where.
+#include "page_cap.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -21,6 +23,7 @@ struct CheckOptions {
     bool verbose = false; // name every missing key
     bool partial = false; // a directory that carries only some channels: missing channel keys are fine
     long http_status = 0; // the status the page was answered with; 0 for a file
+    PastCap past_cap{};   // what the portal's 8 MiB cap cut off the page
 };
 
 // "LINE:COLUMN: tag detail", or "LINE:COLUMN: warning: tag detail".
@@ -34,7 +37,8 @@ bool has_errors(const std::vector<Finding> &findings);
 bool begins_with_number(std::string_view gbk_value);
 
 // The problems of a page body, in the order they stand on the page (findings at the same place
-// in this order): an HTTP status other than 200; an encoding the portal cannot read (UTF-8 or
+// in this order): an HTTP status other than 200; a page longer than the portal reads (a warning
+// that names its size and where a marker stands past the cap); an encoding the portal cannot read (UTF-8 or
 // UTF-16: then nothing else, since every other finding would follow from it), or a byte-order
 // mark before GBK text; a zero byte that cuts the page before its end marker; a missing start or
 // end marker, or the two swapped (then nothing about keys, since every key reads empty); lines

@@ -1,13 +1,19 @@
 #include "page_source.h"
 
+#include "escape.h"
+#include "platform/linux/http_limits.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace tv::tvdir {
 
 namespace {
+
+using platform::linux_desktop::kBodyCap;
 
 struct FileCloser {
     void operator()(std::FILE *file) const { std::fclose(file); }
@@ -16,15 +22,18 @@ struct FileCloser {
 PageBytes read_file(const std::string &path) {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file)
-        return {false, {}, path + ": " + std::strerror(errno), 0};
-    PageBytes page{true, {}, {}, 0};
-    char buffer[65536];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-        page.bytes.append(buffer, got);
+        return {false, {}, path + ": " + std::strerror(errno), 0, {}};
+    CapScanner scanner(kBodyCap, kBodyCap * kScanLimitFactor);
+    std::vector<char> buffer(64 * 1024);
+    std::size_t got = 0;
+    bool wanted = true;
+    while (wanted && (got = std::fread(buffer.data(), 1, buffer.size(), file.get())) > 0)
+        wanted = scanner.feed(std::string_view(buffer.data(), got));
     if (std::ferror(file.get()))
-        return {false, {}, path + ": " + std::strerror(errno), 0};
-    return page;
+        return {false, {}, path + ": " + std::strerror(errno), 0, {}};
+    if (wanted)
+        scanner.finish();
+    return {true, std::move(scanner.kept()), {}, 0, scanner.past_cap()};
 }
 
 } // namespace
@@ -38,11 +47,27 @@ PageBytes read_page(std::string_view page, const PageFetcher &fetch) {
         return read_file(std::string(page));
     const std::string address(page);
     FetchResult answer = fetch(address);
+    // After a redirect the failure is the redirect target's; say so, or the address named would
+    // seem to be the one that failed.
+    const std::string redirected =
+        answer.redirects > 0 && !answer.final_address.empty() && answer.final_address != address
+            ? " (redirected " +
+                  std::string(answer.redirects == 1 ? "once" : std::to_string(answer.redirects) + " times") + ", to " +
+                  escaped_received(answer.final_address) + ")"
+            : "";
     if (answer.outcome != FetchResult::Outcome::Answered)
-        return {false, {}, address + ": " + (answer.reason.empty() ? "no answer" : answer.reason), 0};
+        return {false,
+                {},
+                address + redirected + ": " + escaped_received(answer.reason.empty() ? "no answer" : answer.reason),
+                0,
+                {}};
     if (answer.body.empty())
-        return {false, {}, address + ": nothing received (HTTP " + std::to_string(answer.status) + ")", answer.status};
-    return {true, std::move(answer.body), {}, answer.status};
+        return {false,
+                {},
+                address + redirected + ": nothing received (HTTP " + std::to_string(answer.status) + ")",
+                answer.status,
+                {}};
+    return {true, std::move(answer.body), {}, answer.status, answer.past_cap};
 }
 
 } // namespace tv::tvdir

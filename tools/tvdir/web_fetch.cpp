@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string_view>
 
 namespace tv::tvdir {
@@ -16,44 +17,56 @@ namespace {
 using namespace std::chrono_literals;
 namespace limits = platform::linux_desktop;
 
-// Where a body goes: kept up to the cap; reaching the cap ends the transfer on purpose.
+// Where a body goes: kept up to the cap, looked through past it up to the scan limit; reaching
+// that ends the transfer on purpose.
 struct BodySink {
-    std::string body;
-    std::size_t cap = 0;
+    explicit BodySink(const FetchLimits &limits) : scanner(limits.body_cap, limits.scan_limit) {}
+    CapScanner scanner;
     bool capped = false;
 };
 
 extern "C" size_t keep_body(char *data, size_t size, size_t count, void *user) noexcept {
     auto *sink = static_cast<BodySink *>(user);
     const size_t offered = size * count;
-    const size_t room = sink->cap - sink->body.size();
-    const size_t taken = std::min(offered, room);
     try {
-        sink->body.append(data, taken);
+        if (!sink->scanner.feed(std::string_view(data, offered)))
+            sink->capped = true;
     } catch (...) {
         return 0;
     }
-    if (taken < offered || sink->body.size() == sink->cap)
-        sink->capped = true;
     // Returning less than offered makes libcurl end the transfer.
-    return sink->capped ? 0 : taken;
+    return sink->capped ? 0 : offered;
 }
 
-// Keeps the Location header of the latest answer; a status line starts a new answer.
-extern "C" size_t keep_location(char *data, size_t size, size_t count, void *user) noexcept {
-    auto *location = static_cast<std::string *>(user);
+// The headers tvdir reports, of the latest answer.
+struct KeptHeaders {
+    std::string location;
+    std::string content_disposition;
+};
+
+// Keeps the Location and Content-Disposition headers of the latest answer; a status line starts
+// a new answer.
+extern "C" size_t keep_headers(char *data, size_t size, size_t count, void *user) noexcept {
+    auto *kept = static_cast<KeptHeaders *>(user);
     const std::string_view line(data, size * count);
-    constexpr std::string_view kName = "location:";
+    const auto value_of = [&](std::string_view name) -> std::optional<std::string_view> {
+        if (line.size() <= name.size() || !curl_strnequal(line.data(), name.data(), name.size()))
+            return std::nullopt;
+        std::string_view value = line.substr(name.size());
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+            value.remove_prefix(1);
+        while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' '))
+            value.remove_suffix(1);
+        return value;
+    };
     try {
-        if (line.starts_with("HTTP/"))
-            location->clear();
-        else if (line.size() > kName.size() && curl_strnequal(line.data(), kName.data(), kName.size())) {
-            std::string_view value = line.substr(kName.size());
-            while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
-                value.remove_prefix(1);
-            while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' '))
-                value.remove_suffix(1);
-            location->assign(value);
+        if (line.starts_with("HTTP/")) {
+            kept->location.clear();
+            kept->content_disposition.clear();
+        } else if (const auto location = value_of("location:")) {
+            kept->location.assign(*location);
+        } else if (const auto disposition = value_of("content-disposition:")) {
+            kept->content_disposition.assign(*disposition);
         }
     } catch (...) {
         return 0;
@@ -73,8 +86,9 @@ std::string info_text(CURL *easy, CURLINFO what) {
     return curl_easy_getinfo(easy, what, &text) == CURLE_OK && text != nullptr ? std::string(text) : std::string();
 }
 
-FetchResult::Outcome outcome_of(CURLcode code, bool capped) {
-    if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && capped))
+// `capped`: the sink ended the transfer on purpose; `cap_reached`: every byte the cap keeps arrived.
+FetchResult::Outcome outcome_of(CURLcode code, bool capped, bool cap_reached) {
+    if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && capped) || cap_reached)
         return FetchResult::Outcome::Answered;
     switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
@@ -100,10 +114,10 @@ struct FetchPool::Request {
     Done done;
     EasyHandle easy;
     HeaderList headers;
-    BodySink sink;
+    std::unique_ptr<BodySink> sink;
     char error[CURL_ERROR_SIZE] = {};
     std::chrono::steady_clock::time_point started;
-    std::string location; // the Location header of the latest answer
+    KeptHeaders kept; // of the latest answer
 };
 
 struct FetchPool::Impl {
@@ -118,7 +132,7 @@ struct FetchPool::Impl {
         r.headers = no_cache_headers();
         if (!r.easy || !r.headers)
             return false;
-        r.sink.cap = r.limits.body_cap;
+        r.sink = std::make_unique<BodySink>(r.limits);
         r.started = std::chrono::steady_clock::now();
         CURL *h = r.easy.get();
         // A redirect from an https address must stay on https.
@@ -136,10 +150,10 @@ struct FetchPool::Impl {
             curl_easy_setopt(h, CURLOPT_HTTPHEADER, r.headers.get()),
             curl_easy_setopt(h, CURLOPT_USERAGENT, std::string(limits::kUserAgent).c_str()),
             curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, keep_body),
-            curl_easy_setopt(h, CURLOPT_WRITEDATA, &r.sink),
+            curl_easy_setopt(h, CURLOPT_WRITEDATA, r.sink.get()),
             curl_easy_setopt(h, CURLOPT_ERRORBUFFER, r.error),
-            curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, keep_location),
-            curl_easy_setopt(h, CURLOPT_HEADERDATA, &r.location),
+            curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, keep_headers),
+            curl_easy_setopt(h, CURLOPT_HEADERDATA, &r.kept),
         };
         if (std::any_of(std::begin(set), std::end(set), [](CURLcode c) { return c != CURLE_OK; }))
             return false;
@@ -173,17 +187,29 @@ struct FetchPool::Impl {
         curl_multi_remove_handle(multi.get(), easy);
 
         FetchResult result;
-        result.outcome = outcome_of(code, r->sink.capped);
+        // Once the cap's bytes are in, the answer is what the portal reads, whatever ends the
+        // look past them (a time-out, a reset).
+        const bool cap_reached = r->sink->scanner.kept().size() >= r->limits.body_cap;
+        result.outcome = outcome_of(code, r->sink->capped, cap_reached);
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
         result.final_address = info_text(easy, CURLINFO_EFFECTIVE_URL);
         result.redirect_target = info_text(easy, CURLINFO_REDIRECT_URL);
         // A redirect libcurl refused to follow leaves no redirect address; its header still names it.
         if (result.redirect_target.empty())
-            result.redirect_target = r->location;
+            result.redirect_target = r->kept.location;
         result.content_type = info_text(easy, CURLINFO_CONTENT_TYPE);
-        result.body = std::move(r->sink.body);
+        result.content_disposition = std::move(r->kept.content_disposition);
+        curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &result.redirects);
+        if (code == CURLE_OK)
+            r->sink->scanner.finish();
+        result.past_cap = r->sink->scanner.past_cap();
+        result.body = std::move(r->sink->scanner.kept());
         result.started = r->started;
-        if (result.outcome != FetchResult::Outcome::Answered)
+        if (code == CURLE_OUT_OF_MEMORY)
+            // libcurl's words for an answer whose header is longer than it reads.
+            result.reason = "an answer header longer than libcurl reads (" +
+                            std::to_string(CURL_MAX_HTTP_HEADER / 1024) + " KiB); the answer was not read";
+        else if (result.outcome != FetchResult::Outcome::Answered)
             result.reason = r->error[0] != '\0' ? std::string(r->error) : std::string(curl_easy_strerror(code));
         r->done(std::move(result));
     }
@@ -243,7 +269,7 @@ FetchResult fetch_like_the_portal(const std::string &address) {
     FetchPool pool(1);
     pool.add(address,
              {std::chrono::milliseconds(limits::kConnectTimeoutMs), std::chrono::milliseconds(limits::kTotalTimeoutMs),
-              limits::kBodyCap},
+              limits::kBodyCap, limits::kBodyCap * kScanLimitFactor},
              [&](FetchResult r) { result = std::move(r); });
     pool.run();
     return result;

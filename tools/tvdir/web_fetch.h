@@ -2,6 +2,8 @@
 // Concurrent GET requests on libcurl's multi interface, each bounded the way the portal bounds
 // its own: http and https only, at most five redirects (an https address stays on https), a
 // connect and a total time-out, and a cap on the bytes kept.
+#include "page_cap.h"
+
 #include <chrono>
 #include <cstddef>
 #include <deque>
@@ -15,6 +17,9 @@ struct FetchLimits {
     std::chrono::milliseconds connect_timeout;
     std::chrono::milliseconds total_timeout;
     std::size_t body_cap;
+    // Bytes looked through in all, past the cap included, to say what the cap cut off (a page
+    // read); at most body_cap when nothing past the cap is wanted.
+    std::size_t scan_limit = 0;
 };
 
 // The outcome of one request.
@@ -31,7 +36,10 @@ struct FetchResult {
     std::string final_address;   // after redirects
     std::string redirect_target; // where a refused redirect pointed
     std::string content_type;
+    std::string content_disposition; // of the final answer
     std::string body;
+    PastCap past_cap;                              // what the cap cut off, when the limits asked to look past it
+    long redirects = 0;                            // redirects followed
     std::string reason;                            // libcurl's words when there was no answer
     std::chrono::steady_clock::time_point started; // when the request left the queue
 };

@@ -1,0 +1,46 @@
+#pragma once
+// `tvdir import`: a directory page made from a stream list.
+#include "m3u_playlist.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tv::tvdir {
+
+// What became of one entry of the list.
+struct ImportedEntry {
+    const StreamEntry *entry = nullptr;
+    std::optional<std::string_view> key; // the channel key it matched
+    bool used = false;                   // its address is the key's value
+    std::string why_not;                 // why a matched entry was not used (UTF-8)
+};
+
+struct Import {
+    std::string page;                     // GBK
+    std::vector<std::string_view> filled; // keys whose value came from the list, in key-table order
+    std::vector<std::string_view> kept;   // channel keys with a value kept from the page imported onto
+    std::vector<std::string_view> empty;  // channel keys left without a value
+    std::vector<ImportedEntry> entries;   // one per entry of the list, in its order
+};
+
+// The key an entry of a stream list stands for: its tvg-id, its tvg-name or its title, the first
+// of them that the alias table knows.
+std::optional<std::string_view> key_of(const StreamEntry &entry);
+
+// The directory value that plays a stream's address: the address percent-encoded where a browser
+// would encode it (and where its bytes could end an entry: '<', '>', '"'), followed by '#' unless
+// it has a fragment already, so that what a click appends ("&640&480&") stays in the fragment,
+// which the server never sees. 信息通道 loads its value as it is, so it gets no '#'.
+std::string stream_value(std::string_view key, std::string_view address);
+
+// Matches the list's entries to the 61 channel keys and writes the page: for each key, the first
+// entry the list marks online, else the first not marked offline, else the first. Onto a page
+// (GBK), the filled keys' entries are replaced or added before the end marker and everything
+// else is kept; nothing when the page has no marked section. Without one, a new page holds the
+// filled keys, the scan values 640 and 480 and both switches off.
+std::optional<Import> import_streams(const std::vector<StreamEntry> &entries,
+                                     std::optional<std::string_view> onto_page = std::nullopt);
+
+} // namespace tv::tvdir
