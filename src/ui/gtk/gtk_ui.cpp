@@ -1,6 +1,7 @@
 #include "ui/gtk/gtk_ui.h"
 
 #include "ui/gtk/alive_wait.h"
+#include "ui/gtk/browser_sandbox.h"
 #include "ui/gtk/control.h"
 #include "ui/gtk/fonts.h"
 #include "ui/gtk/popup_menu.h"
@@ -8,7 +9,8 @@
 #include "ui/gtk/sandbox_bus.h"
 #include "ui/gtk/styles.h"
 
-#include <cstdio>
+#include "platform/diagnostics.h"
+
 #include <ctime>
 #include <gdkmm/display.h>
 #include <gdkmm/monitor.h>
@@ -48,12 +50,14 @@ Glib::RefPtr<Gtk::CssProvider> add_screen_sheet(const std::string &css, int prio
 
 } // namespace
 
-bool gtk_init_toolkit() {
+bool gtk_init_toolkit(platform::Diagnostics *diagnostics) {
     // Before GTK starts threads that may read the environment.
-    if (const std::string withheld = gtk::withhold_unshareable_session_bus(); !withheld.empty())
-        std::fprintf(stderr,
-                     "tvportal: the session bus %s cannot be shared with the browser's sandbox; running without it\n",
-                     withheld.c_str());
+    if (const std::string withheld = gtk::withhold_unshareable_session_bus(); !withheld.empty() && diagnostics)
+        diagnostics->report("the session bus " + withheld +
+                            " cannot be shared with the browser's sandbox; running without it");
+    // Once, before GTK starts threads: whether the browser's sandbox can start here.
+    if (const gtk::SandboxCheck &sandbox = gtk::browser_sandbox(); !sandbox.usable() && diagnostics)
+        diagnostics->report(gtk::sandbox_off_line(sandbox));
     // X11 first: windows are placed at computed positions and shaped, which Wayland does not allow.
     gdk_set_allowed_backends("x11,*");
     if (!gtk_init_check(nullptr, nullptr))

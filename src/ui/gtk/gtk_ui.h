@@ -20,11 +20,18 @@ class Widget;
 class Window;
 } // namespace Gtk
 
+namespace tv::platform {
+class Diagnostics;
+} // namespace tv::platform
+
 namespace tv::ui {
 
 // Initialises GTK (X11 preferred, so windows can be placed and shaped) and gtkmm. Call once,
-// before constructing GtkUi. Returns false when no display can be opened.
-bool gtk_init_toolkit();
+// before constructing GtkUi. Before that it withholds a session bus the browser's sandbox cannot
+// be given and checks whether that sandbox can start at all; each finding that changes how the
+// program runs is one line on `diagnostics` (when given). Returns false when no display can be
+// opened.
+bool gtk_init_toolkit(platform::Diagnostics *diagnostics = nullptr);
 
 namespace gtk {
 class PortalWindow;
