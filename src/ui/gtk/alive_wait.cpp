@@ -46,7 +46,10 @@ void pass_to_gtk(GdkEvent *event, gpointer) {
 // While it lives, GDK's events go through it: input is kept, everything else goes to GTK.
 class InputHold {
 public:
-    InputHold() { gdk_event_handler_set(&InputHold::on_event, this, nullptr); }
+    explicit InputHold(const std::function<bool(const GdkEvent *)> &handled_at_once)
+        : handled_at_once_(handled_at_once) {
+        gdk_event_handler_set(&InputHold::on_event, this, nullptr);
+    }
     // Hands event handling back to GTK and puts the kept input at the end of GDK's queue.
     ~InputHold() {
         gdk_event_handler_set(&pass_to_gtk, nullptr, nullptr);
@@ -60,7 +63,7 @@ private:
     static void on_event(GdkEvent *event, gpointer self) { static_cast<InputHold *>(self)->take(event); }
 
     void take(GdkEvent *event) {
-        if (!is_input(event->type)) {
+        if (!is_input(event->type) || (handled_at_once_ && handled_at_once_(event))) {
             gtk_main_do_event(event);
             return;
         }
@@ -75,12 +78,13 @@ private:
             held_.emplace_back(gdk_event_copy(event));
     }
 
+    const std::function<bool(const GdkEvent *)> &handled_at_once_;
     std::vector<EventCopy> held_;
 };
 
 } // namespace
 
-void wait_alive(const std::function<void()> &work) {
+void wait_alive(const std::function<void()> &work, const std::function<bool(const GdkEvent *)> &handled_at_once) {
     GMainContext *context = g_main_context_default();
     std::atomic<bool> done = false;
     std::exception_ptr failure;
@@ -100,7 +104,7 @@ void wait_alive(const std::function<void()> &work) {
         return;
     }
     {
-        const InputHold hold;
+        const InputHold hold(handled_at_once);
         // Each pass sleeps in poll until a source is due, an event arrives or the work wakes it.
         while (!done.load(std::memory_order_acquire))
             g_main_context_iteration(context, TRUE);

@@ -137,13 +137,20 @@ void GtkUi::load_window(std::string_view window) {
             open->activate();
         return;
     }
+    if (router_.closing())
+        return; // a window the closing program would have opened
     OpenWindow &record = model().open(window, screen_size(), local_now());
     const gtk::WindowResources resources{assets_dir_, pointers_, gtk::default_gui_font()};
     auto created = std::make_unique<gtk::PortalWindow>(record, router_, resources);
     gtk::PortalWindow *raw = created.get();
     windows_.emplace(std::string(window), std::move(created));
     router_.fire(window, {}, EventKind::Created);
-    // The window appears once its created handler is done, unless the handler hid or closed it.
+    // The window appears once its created handler is done, unless the handler hid or closed it,
+    // or a close was asked for meanwhile: then it goes with the windows being closed.
+    if (open_window(window) == raw && router_.closing()) {
+        request_destroy(window);
+        return;
+    }
     if (open_window(window) == raw && window_visible(window) && !raw->get_visible())
         raw->show();
     if (running_)
@@ -204,7 +211,9 @@ void GtkUi::pump_messages() {
 void GtkUi::wait_for(const std::function<void()> &work) {
     {
         const EventRouter::Wait wait(router_);
-        gtk::wait_alive(work);
+        // Close requests are handled at once, not held: the window asks the router to close,
+        // which stops the work's close token.
+        gtk::wait_alive(work, [this](const GdkEvent *event) { return is_close_request(event); });
     }
     // Events that reached the router during the wait, not through GDK's input (none are known),
     // run at the next message pass, like the held input.
@@ -213,6 +222,21 @@ void GtkUi::wait_for(const std::function<void()> &work) {
             router_.fire_held_events([this](std::string_view w) { return is_open(w); });
             return false;
         });
+}
+
+// The window manager's close of any window, and Esc in a window that Esc closes.
+bool GtkUi::is_close_request(const GdkEvent *event) const {
+    if (event->type == GDK_DELETE)
+        return true;
+    if (event->type != GDK_KEY_PRESS || event->key.keyval != GDK_KEY_Escape || event->key.window == nullptr)
+        return false;
+    GdkWindow *toplevel = gdk_window_get_toplevel(event->key.window);
+    for (const auto &[id, window] : windows_) {
+        const auto gdk_window = window->get_window();
+        if (gdk_window && gdk_window->gobj() == toplevel)
+            return model().window_def(id).esc_closes;
+    }
+    return false;
 }
 
 void GtkUi::render(std::string_view window, std::string_view control, Property changed) {

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+union _GdkEvent;
+typedef union _GdkEvent GdkEvent;
+
 namespace Gtk {
 class CssProvider;
 class Menu;
@@ -55,6 +58,7 @@ public:
     void run() override;
     void pump_messages() override;
     void wait_for(const std::function<void()> &work) override;
+    std::stop_token close_requested() const override { return router_.close_token(); }
     void popup_menu(std::string_view window, std::string_view head, Point at) override;
     Point mouse_position() const override;
     Size screen_size() const override;
@@ -80,6 +84,7 @@ private:
     gtk::PortalWindow *open_window(std::string_view window) const;
     gtk::Control *open_control(std::string_view window, std::string_view control) const;
     void destroy_now(std::string_view window);
+    bool is_close_request(const GdkEvent *event) const;
     void install_menu_styles();
     void build_unseen_when_idle();
     std::string menu_class(std::string_view window) const;
