@@ -22,22 +22,22 @@ TEST(DiagnosticLine, EscapesWhatCouldForgeOrHideALine) {
     } cases[] = {
         {"plain text stays", "directory read of http://h/d.htm failed", "directory read of http://h/d.htm failed"},
         {"UTF-8 text stays", "中文 ü €", "中文 ü €"},
-        {"C0 controls and DEL", "a\nb\rc\td\x1b[2Je\x7f", "a\\x0ab\\x0dc\\x09d\\x1b[2Je\\x7f"},
-        {"a NUL byte", std::string("a\0b", 3), "a\\x00b"},
+        {"C0 controls and DEL", "a\nb\rc\td\x1b[2Je\x7f", R"(a\x0ab\x0dc\x09d\x1b[2Je\x7f)"},
+        {"a NUL byte", std::string("a\0b", 3), R"(a\x00b)"},
         {"C1 controls byte by byte",
          "x\xc2\x85y\xc2\x9b"
          "31mz\xc2\x80",
-         "x\\xc2\\x85y\\xc2\\x9b31mz\\xc2\\x80"},
+         R"(x\xc2\x85y\xc2\x9b31mz\xc2\x80)"},
         {"U+00A0 is no control", "\xc2\xa0", "\xc2\xa0"},
-        {"a backslash cannot fake an escape", "\\x1b and \\", "\\\\x1b and \\\\"},
-        {"stray continuation and invalid bytes", "\x80z\xff\xfe", "\\x80z\\xff\\xfe"},
-        {"overlong forms", "\xc0\xaf\xe0\x80\xaf", "\\xc0\\xaf\\xe0\\x80\\xaf"},
-        {"a surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
-        {"past U+10FFFF", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+        {"a backslash cannot fake an escape", R"(\x1b and \)", R"(\\x1b and \\)"},
+        {"stray continuation and invalid bytes", "\x80z\xff\xfe", R"(\x80z\xff\xfe)"},
+        {"overlong forms", "\xc0\xaf\xe0\x80\xaf", R"(\xc0\xaf\xe0\x80\xaf)"},
+        {"a surrogate", "\xed\xa0\x80", R"(\xed\xa0\x80)"},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", R"(\xf4\x90\x80\x80)"},
         {"the largest code point stays", "\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},
-        {"a sequence cut short, then ASCII", "\xe4\xb8z", "\\xe4\\xb8z"},
-        {"a sequence cut short at the end", "ok\xe4\xb8", "ok\\xe4\\xb8"},
-        {"GBK bytes", "\xd6\xd0\xce\xc4", "\\xd6\\xd0\\xce\\xc4"},
+        {"a sequence cut short, then ASCII", "\xe4\xb8z", R"(\xe4\xb8z)"},
+        {"a sequence cut short at the end", "ok\xe4\xb8", R"(ok\xe4\xb8)"},
+        {"GBK bytes", "\xd6\xd0\xce\xc4", R"(\xd6\xd0\xce\xc4)"},
         {"empty", "", ""},
     };
     for (const auto &c : cases)
@@ -60,7 +60,7 @@ TEST(DiagnosticLine, CutsTheEscapedTextBetweenWholeUnits) {
         {"C1 escapes count as written", "ab\xc2\x85", 9, "ab..."},
         // The documented limit: 1000 escapes take 4000 bytes; 500 of them fill 2000.
         {"at the default limit", repeated("\x1b", 1000), tv::platform::kMaxDiagnosticBytes,
-         repeated("\\x1b", 500) + "..."},
+         repeated(R"(\x1b)", 500) + "..."},
     };
     for (const auto &c : cases)
         EXPECT_EQ(escaped_diagnostic(c.line, c.max_bytes), c.escaped) << c.name;

@@ -19,7 +19,7 @@ void VirtualClock::set_now(const DateTime &t) {
 }
 
 HttpResult FakeHttp::get(const std::string &url, std::stop_token stop) {
-    const HttpResult stopped{{}, 0, kStopped, true};
+    HttpResult stopped{{}, 0, kStopped, true};
     if (stop.stop_requested()) {
         journal_.add("get " + url + " (stopped)");
         return stopped;

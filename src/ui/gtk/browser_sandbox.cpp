@@ -9,8 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char **environ;
-
 namespace tv::ui::gtk {
 namespace {
 
@@ -37,7 +35,7 @@ private:
 // posix_spawn's file actions, destroyed with the scope.
 class FileActions {
 public:
-    FileActions() { ok_ = posix_spawn_file_actions_init(&actions_) == 0; }
+    FileActions() : ok_(posix_spawn_file_actions_init(&actions_) == 0) {}
     ~FileActions() {
         if (ok_)
             posix_spawn_file_actions_destroy(&actions_);
