@@ -30,6 +30,16 @@ def diagnostics(session):
     return [line for line in text.splitlines() if line.startswith("tvportal:")]
 
 
+def process_names(pid):
+    names = []
+    for child in harness.sandbox.descendants(pid):
+        try:
+            names.append(harness.Path(f"/proc/{child}/comm").read_text().strip())
+        except OSError:
+            pass
+    return names
+
+
 def body(session):
     if os.geteuid() != 0:
         raise harness.Skip("mapping the ids of a user namespace needs root")
@@ -49,6 +59,9 @@ def body(session):
     time.sleep(2.0)
     session.screenshot("nosandbox-1-playing")
     check(session.portal_running(), "the portal ended after the first page")
+    names = process_names(session.portal.pid)
+    check(any(name.startswith("WebKitWebProces") for name in names), f"no web process runs: {names}")
+    check("bwrap" not in names, f"a web process runs in bubblewrap after all: {names}")
     check(session.window(MAIN_TITLE), "the main window is gone")
 
     lines = diagnostics(session)
