@@ -7,6 +7,9 @@
 #   P/share/metainfo/<id>.metainfo.xml        AppStream metadata
 #   P/share/icons/hicolor/NxN/apps/tvportal.png, one per square size found under assets/icons
 #   P/share/doc/tvportal/DIRECTORY.md         the guide for whoever maintains the directory page
+#   P/share/tvportal/apparmor/tvportal        the AppArmor profile (user namespaces for the browser's
+#                                             sandbox); the .deb's postinst puts it in /etc/apparmor.d
+#                                             where the system's AppArmor restricts user namespaces
 #   P/share/doc/tvportal/copyright, changelog.gz
 #   P/share/man/man1/<program>.1.gz           manual pages (cmake/PackageDocs.cmake)
 #
@@ -33,6 +36,7 @@ install(DIRECTORY ${TV_SOURCE_DIR}/assets/ DESTINATION ${TV_ASSETS_INSTALL_DIR})
 install(FILES ${TV_SOURCE_DIR}/packaging/${TV_APP_ID}.desktop DESTINATION share/applications)
 install(FILES ${TV_SOURCE_DIR}/packaging/${TV_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${TV_SOURCE_DIR}/docs/DIRECTORY.md DESTINATION share/doc/tvportal)
+install(FILES ${TV_SOURCE_DIR}/packaging/apparmor/tvportal DESTINATION share/tvportal/apparmor)
 
 # The theme icons are picked at install time from whatever assets/icons holds then, each placed
 # by the pixel size read from its PNG header, so new sizes need no change here.

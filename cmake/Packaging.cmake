@@ -60,5 +60,9 @@ set(TV_DEBIAN_RUNTIME_DEPENDS
     bubblewrap
     xdg-dbus-proxy)
 string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS ${TV_DEBIAN_RUNTIME_DEPENDS})
+# The maintainer scripts put the AppArmor profile in /etc/apparmor.d where AppArmor restricts user
+# namespaces, and take it away again (packaging/debian/postinst, postrm).
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${TV_SOURCE_DIR}/packaging/debian/postinst;${TV_SOURCE_DIR}/packaging/debian/postrm")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 
 include(CPack)

@@ -10,15 +10,13 @@
 #include "platform/linux/system_clock.h"
 #include "ui/gtk/gtk_ui.h"
 
-#include <cstdio>
-
 int main() {
-    if (!tv::ui::gtk_init_toolkit()) {
-        std::fputs("tvportal: cannot open a display\n", stderr);
+    tv::platform::Diagnostics &diagnostics = tv::platform::linux_desktop::standard_error();
+    if (!tv::ui::gtk_init_toolkit(&diagnostics)) {
+        diagnostics.report("cannot open a display");
         return 1;
     }
 
-    tv::platform::Diagnostics &diagnostics = tv::platform::linux_desktop::standard_error();
     tv::platform::linux_desktop::CurlHttp http;
     tv::platform::linux_desktop::GioLinkOpener links(diagnostics);
     tv::platform::linux_desktop::SpawnLauncher launcher(diagnostics);

@@ -7,7 +7,8 @@ namespace tv::directory {
 // One message pass, the download (waited for with the windows alive, see Ui::wait_for), the
 // marked section, and one stored value per key of the read (the empty text for a key without an
 // entry). Windows show no failure; a failed download or an HTTP error status is reported on the
-// diagnostics seam, and whatever arrived is read all the same.
+// diagnostics seam, and whatever arrived is read all the same. A close requested before or during
+// the download (Ui::close_requested) ends it at once; that read stores and reports nothing.
 void directory_read(Context &ctx, Read read);
 
 // Whether a switch value, read as a number, exceeds the baseline by more than 1e-7.

@@ -1,5 +1,6 @@
 #pragma once
 // HTTP GET seam: one blocking request; the body bytes, the status and why it failed.
+#include <stop_token>
 #include <string>
 
 namespace tv::platform {
@@ -11,6 +12,8 @@ struct HttpResult {
     long status = 0;
     // Empty when the transfer completed; otherwise why it did not, in words.
     std::string error;
+    // True when a stop request ended the transfer (or it never started): error then says so.
+    bool stopped = false;
 
     // A complete transfer whose last response was a success (2xx): not an error page, not a
     // redirection left unfollowed.
@@ -21,8 +24,9 @@ class Http {
 public:
     virtual ~Http() = default;
     // Blocking GET that bypasses caches. Never throws. May be called from any thread, one
-    // request at a time.
-    virtual HttpResult get(const std::string &url) = 0;
+    // request at a time. A stop request on `stop` (from any thread) ends the transfer at once;
+    // the result is then `stopped`, with the bytes that had arrived.
+    virtual HttpResult get(const std::string &url, std::stop_token stop = {}) = 0;
 };
 
 } // namespace tv::platform

@@ -92,6 +92,7 @@ void EventRouter::call(Handler handler, const Event &event) {
 void EventRouter::request_destroy(std::string_view window_id) {
     window(window_id); // unknown ids fail loudly
     pending_destroy_.emplace_back(window_id);
+    close_.request_stop();
 }
 
 void EventRouter::flush_destructions() {
@@ -103,6 +104,8 @@ void EventRouter::flush_destructions() {
         if (destroyer_)
             destroyer_(id);
     }
+    if (close_.stop_requested())
+        close_ = std::stop_source();
 }
 
 void EventRouter::window_gone(bool any_window_left) {

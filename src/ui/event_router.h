@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,9 +53,16 @@ public:
     // dropped.
     void fire_held_events(const std::function<bool(std::string_view window)> &is_open);
 
+    // Queues a window's destruction. From then until the queued destructions are carried out,
+    // a close is under way: the close token is stopped, so that a read waiting meanwhile (or
+    // starting later in the same handler) ends at once, and no window is opened.
     void request_destroy(std::string_view window);
     // Carries out queued destructions now, unless a handler is still running.
     void flush_destructions();
+    // Whether a close is under way (see request_destroy).
+    bool closing() const { return close_.stop_requested(); }
+    // Stopped when a close is requested; work waited for passes it on (Http::get).
+    std::stop_token close_token() const { return close_.get_token(); }
     // Called by the implementation after a window is gone: ends the program with the last one.
     void window_gone(bool any_window_left);
     bool program_ended() const { return ended_; }
@@ -72,6 +80,7 @@ private:
     std::function<void()> exit_routine_;
     std::function<void(std::string_view)> destroyer_;
     std::vector<std::string> pending_destroy_;
+    std::stop_source close_; // renewed once the destructions it announced are carried out
     std::vector<HeldEvent> held_;
     int depth_ = 0;
     int waits_ = 0;

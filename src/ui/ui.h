@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -63,6 +64,13 @@ public:
     // answering the window system and playing the browser meanwhile. The work's exception is
     // thrown here.
     virtual void wait_for(const std::function<void()> &work) = 0;
+    // A close request (Esc, the window manager's close, a handler's request_destroy) is obeyed
+    // even while work is waited for: this token is stopped from the request until the
+    // destructions are carried out, and work waited for passes it on to end at once. The toolkit
+    // recognises the window system's close requests during a wait; meanwhile no window is opened
+    // (load_window does nothing), and a window whose created handler was running is destroyed
+    // with the others instead of shown.
+    virtual std::stop_token close_requested() const = 0;
 
     virtual bool window_visible(std::string_view window) const = 0;
     virtual void set_window_visible(std::string_view window, bool visible) = 0;

@@ -181,6 +181,60 @@ TEST(StartUp, ClicksDuringTheReadActInOrderAfterIt) {
     }
 }
 
+TEST(StartUp, ACloseDuringAReadEndsItAndOpensNothingMore) {
+    // Both switches on: three reads at start-up unless a close stops them. Each case closes the
+    // main window at one moment; the steps then show which reads were made or stopped and which
+    // windows opened, and the program ends with the last window.
+    const std::string page = directory_page(
+        {{"智能识别", "1"}, {"解除封印", "1"}, {"施展咒语", "http://127.0.0.1/full.html"}, {"智能公告", "notice"}});
+    const std::string get = "get http://127.0.0.1:8173/directory.htm";
+    enum class Close { DuringFirstRead, DuringNoticeBoardRead, MenuDuringNoticeBoardPass };
+    const struct {
+        const char *name;
+        Close when;
+        std::vector<std::string> steps;
+    } cases[] = {
+        {"Esc or the window manager during the start-up read",
+         Close::DuringFirstRead,
+         {"create main", "pump", get, "closed", "destroy main"}},
+        {"during the notice board's read: the board is not shown, the bar not opened",
+         Close::DuringNoticeBoardRead,
+         {"create main", "pump", get, "create notice_board", "pump", get, "closed",
+          "navigate http://127.0.0.1/full.html", "not opened while closing: remote_control", "destroy main",
+          "destroy notice_board"}},
+        {"the menu's 关闭, held from the first read, in the notice board's message pass",
+         Close::MenuDuringNoticeBoardPass,
+         {"create main", "pump", get, "pressed", "create notice_board", "pump", get + " (stopped)",
+          "navigate http://127.0.0.1/full.html", "not opened while closing: remote_control", "destroy main",
+          "destroy notice_board"}},
+    };
+    for (const auto &c : cases) {
+        StartedPortal p;
+        p.http.responder = [&](int request, const std::string &) {
+            if (c.when == Close::DuringFirstRead && request == 0) {
+                p.ui.close(kMainWindow);
+                p.journal.add("closed");
+            } else if (c.when == Close::DuringNoticeBoardRead && request == 1) {
+                p.ui.close(kMainWindow);
+                p.journal.add("closed");
+            } else if (c.when == Close::MenuDuringNoticeBoardPass && request == 0) {
+                p.ui.answer_next_popup("关闭");
+                p.ui.press(kMainWindow, "透明标签2"); // the extras popup, held until the next pass
+                p.journal.add("pressed");
+            }
+            return page;
+        };
+        p.start();
+        std::vector<std::string> steps;
+        for (const auto &e : p.journal.entries)
+            if (e.rfind("tip", 0) != 0 && e.rfind("look", 0) != 0)
+                steps.push_back(e);
+        EXPECT_EQ(steps, c.steps) << c.name;
+        EXPECT_TRUE(p.ui.program_ended()) << c.name;
+        EXPECT_TRUE(p.diagnostics.lines.empty()) << c.name << ": " << p.diagnostics.lines.front();
+    }
+}
+
 TEST(StartUp, TheExitRoutineReleasesTheDirectoryWhenTheLastWindowIsGone) {
     StartedPortal p;
     p.serve(directory_page({{"水平扫描", "640"}}));

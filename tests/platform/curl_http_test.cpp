@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <stop_token>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -269,6 +271,45 @@ TEST_F(CurlHttpTest, RedirectsFromHttpsStayHttps) {
         out.send(http_response(302, "Found", "", "Location: " + plain.url("/page") + "\r\n"));
     });
     EXPECT_EQ(http.get(hop.url("/")).body, "plain body");
+}
+
+// A close asked for during a read: the stop request wakes the transfer's wait, which ends with
+// the bytes that had arrived, long before the stalled server or the time-out would end it.
+TEST_F(CurlHttpTest, AStopRequestEndsAStalledTransferAtOnce) {
+    LoopbackHttpServer server([](const ReceivedRequest &, ResponseStream &out) {
+        out.send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npartial");
+        out.stall(10s);
+    });
+    CurlHttp http;
+    std::stop_source stop;
+    tv::platform::HttpResult result;
+    std::thread reader([&] { result = http.get(server.url("/"), stop.get_token()); });
+    for (int i = 0; i < 500 && server.requests().empty(); ++i)
+        std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(200ms); // the head and the first bytes have arrived
+    const auto asked = std::chrono::steady_clock::now();
+    stop.request_stop();
+    reader.join();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+    std::printf("a stalled transfer ended %lld ms after the stop request\n", static_cast<long long>(took.count()));
+    EXPECT_TRUE(result.stopped);
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.body, "partial");
+    EXPECT_EQ(result.status, 200);
+    EXPECT_LT(took, 5s) << "the transfer waited for the server instead of the stop request";
+}
+
+TEST_F(CurlHttpTest, AStopRequestBeforeTheStartSendsNothing) {
+    LoopbackHttpServer server(
+        [](const ReceivedRequest &, ResponseStream &out) { out.send(http_response(200, "OK", "body")); });
+    CurlHttp http;
+    std::stop_source stop;
+    stop.request_stop();
+    const auto result = http.get(server.url("/"), stop.get_token());
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(result.body, "");
+    EXPECT_NE(result.error, "");
+    EXPECT_EQ(server.connections(), 0);
 }
 
 TEST_F(CurlHttpTest, AnOptionLibcurlRefusesGivesAnEmptyBodyAndNamesIt) {

@@ -18,16 +18,21 @@ void VirtualClock::set_now(const DateTime &t) {
     start_seconds_ = to_epoch_seconds(t) - elapsed_ms_ / 1000;
 }
 
-HttpResult FakeHttp::get(const std::string &url) {
+HttpResult FakeHttp::get(const std::string &url, std::stop_token stop) {
+    HttpResult stopped{{}, 0, kStopped, true};
+    if (stop.stop_requested()) {
+        journal_.add("get " + url + " (stopped)");
+        return stopped;
+    }
     journal_.add("get " + url);
     const int n = requests++;
     clock_.advance_ms(request_ms);
+    HttpResult result{{}, 0, kUnreachable};
     if (responder)
-        return {responder(n, url), status, {}};
-    const auto it = bodies.find(url);
-    if (it == bodies.end())
-        return {{}, 0, kUnreachable};
-    return {it->second, status, {}};
+        result = {responder(n, url), status, {}};
+    else if (const auto it = bodies.find(url); it != bodies.end())
+        result = {it->second, status, {}};
+    return stop.stop_requested() ? stopped : result;
 }
 
 void RecordingLinkOpener::open(const std::string &utf8_address) {

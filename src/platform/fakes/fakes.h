@@ -44,13 +44,16 @@ private:
 
 // Serves fixed bodies by address, with `status`. A request may take virtual time, during which
 // the GUI thread is blocked (timers do not fire). Unknown addresses fail with an empty body,
-// no status and the reason kUnreachable.
+// no status and the reason kUnreachable. A request whose stop token is stopped before it starts
+// or while it runs (the responder may close a window) ends `stopped`, with no body and the
+// reason kStopped, and takes no virtual time when stopped before it starts.
 class FakeHttp : public Http {
 public:
     static constexpr const char *kUnreachable = "Could not connect to server";
+    static constexpr const char *kStopped = "stopped";
 
     FakeHttp(Journal &journal, VirtualClock &clock) : journal_(journal), clock_(clock) {}
-    HttpResult get(const std::string &url) override;
+    HttpResult get(const std::string &url, std::stop_token stop = {}) override;
 
     std::map<std::string, std::string> bodies;
     long status = 200;

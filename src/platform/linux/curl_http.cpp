@@ -11,6 +11,8 @@
 namespace tv::platform::linux_desktop {
 namespace {
 
+constexpr std::string_view kStoppedReason = "stopped: the program was asked to close a window";
+
 // Where the body goes: kept up to the cap; reaching the cap ends the transfer.
 struct BodySink {
     std::string body;
@@ -110,12 +112,51 @@ std::string set_up_request(CURL *h, const std::string &url, const CurlHttpOption
 
 #undef TV_SET_OPTION
 
+// Runs the transfer on a multi handle of its own, so that a stop request can wake its wait
+// (curl_multi_wakeup, safe from any thread) instead of waiting for the next time-out. Returns the
+// transfer's code; `stopped` tells whether a stop request ended it first.
+CURLcode perform_until_stopped(CURL *easy, const std::stop_token &stop, bool &stopped) {
+    MultiHandle multi(curl_multi_init());
+    if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK)
+        return CURLE_OUT_OF_MEMORY;
+    CURLcode code = CURLE_OK;
+    {
+        // Destroyed before the handle it wakes; a callback running on another thread is waited for.
+        const std::stop_callback wake(stop, [m = multi.get()] { curl_multi_wakeup(m); });
+        for (int running = 1;;) {
+            if (stop.stop_requested()) {
+                stopped = true;
+                break;
+            }
+            if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+                code = CURLE_OUT_OF_MEMORY;
+                break;
+            }
+            if (running == 0) {
+                int left = 0;
+                const CURLMsg *message = curl_multi_info_read(multi.get(), &left);
+                code = message != nullptr && message->msg == CURLMSG_DONE ? message->data.result : CURLE_OK;
+                break;
+            }
+            // Sleeps until the socket is ready, libcurl's next time-out, or a wake-up.
+            if (curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr) != CURLM_OK) {
+                code = CURLE_OUT_OF_MEMORY;
+                break;
+            }
+        }
+    }
+    curl_multi_remove_handle(multi.get(), easy);
+    return code;
+}
+
 } // namespace
 
 CurlHttp::CurlHttp(CurlHttpOptions options) : options_(std::move(options)) {}
 
-HttpResult CurlHttp::get(const std::string &url) noexcept {
+HttpResult CurlHttp::get(const std::string &url, std::stop_token stop) noexcept {
     try {
+        if (stop.stop_requested())
+            return {{}, 0, std::string(kStoppedReason), true};
         if (!curl_ready())
             return {{}, 0, "libcurl could not be initialised"};
         EasyHandle easy(curl_easy_init());
@@ -128,10 +169,12 @@ HttpResult CurlHttp::get(const std::string &url) noexcept {
         if (std::string refused = set_up_request(h, url, options_, headers.get(), sink, detail); !refused.empty())
             return {{}, 0, std::move(refused)};
         // Whatever arrived is the answer; the status and the reason only tell what happened.
-        const CURLcode code = curl_easy_perform(h);
         HttpResult result;
+        const CURLcode code = perform_until_stopped(h, stop, result.stopped);
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
-        if (code != CURLE_OK)
+        if (result.stopped)
+            result.error = kStoppedReason;
+        else if (code != CURLE_OK)
             result.error = failure_reason(code, detail, sink);
         result.body = std::move(sink.body);
         return result;

@@ -26,8 +26,8 @@ public:
     // The body whatever the status, the last status, and libcurl's reason when the transfer did
     // not complete (the body then holds the bytes that had arrived). An option libcurl refuses
     // gives the empty body and names the option as the reason. Redirects from an https address
-    // go to https addresses only.
-    HttpResult get(const std::string &url) noexcept override;
+    // go to https addresses only. A stop request wakes the transfer's wait at once and ends it.
+    HttpResult get(const std::string &url, std::stop_token stop = {}) noexcept override;
 
 private:
     CurlHttpOptions options_;

@@ -6,9 +6,10 @@ namespace tv::platform::linux_desktop {
 
 class StderrDiagnostics : public Diagnostics {
 public:
-    // Writes "tvportal: " and the line in one write, so lines from two threads never mix. Control
-    // characters become \xHH, so that text from the network cannot forge or hide lines, and a
-    // line longer than 2000 bytes is cut (at a character boundary) and ends in "...".
+    // Writes "tvportal: " and the line in one write, so lines from two threads never mix. The line
+    // is escaped and cut as escaped_diagnostic does (platform/diagnostic_line.h): controls,
+    // invalid UTF-8 and backslashes cannot forge or hide lines, and what follows the name holds
+    // at most 2000 bytes of escaped text (then "...").
     void report(std::string_view line) noexcept override;
 };
 

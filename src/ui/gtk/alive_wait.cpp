@@ -42,7 +42,10 @@ void pass_to_gtk(GdkEvent *event, gpointer) {
 // out from the next message pass on.
 class InputHold {
 public:
-    InputHold() { gdk_event_handler_set(&InputHold::on_event, this, nullptr); }
+    explicit InputHold(const std::function<bool(const GdkEvent *)> &handled_at_once)
+        : handled_at_once_(handled_at_once) {
+        gdk_event_handler_set(&InputHold::on_event, this, nullptr);
+    }
     ~InputHold() { gdk_event_handler_set(&pass_to_gtk, nullptr, nullptr); }
     InputHold(const InputHold &) = delete;
     InputHold &operator=(const InputHold &) = delete;
@@ -51,19 +54,20 @@ private:
     static void on_event(GdkEvent *event, gpointer self) { static_cast<InputHold *>(self)->take(event); }
 
     void take(GdkEvent *event) {
-        if (!is_input(event->type)) {
+        if (!is_input(event->type) || (handled_at_once_ && handled_at_once_(event))) {
             gtk_main_do_event(event);
             return;
         }
         held_.keep(event);
     }
 
+    const std::function<bool(const GdkEvent *)> &handled_at_once_;
     HeldInput held_; // destroyed after the handler is put back: then its input joins the replay
 };
 
 } // namespace
 
-void wait_alive(const std::function<void()> &work) {
+void wait_alive(const std::function<void()> &work, const std::function<bool(const GdkEvent *)> &handled_at_once) {
     GMainContext *context = g_main_context_default();
     std::atomic<bool> done = false;
     std::exception_ptr failure;
@@ -83,7 +87,7 @@ void wait_alive(const std::function<void()> &work) {
         return;
     }
     {
-        const InputHold hold;
+        const InputHold hold(handled_at_once);
         // Each pass sleeps in poll until a source is due, an event arrives or the work wakes it.
         while (!done.load(std::memory_order_acquire))
             g_main_context_iteration(context, TRUE);

@@ -2,6 +2,9 @@
 // Waiting on the GUI thread for work done on another thread, with the windows kept alive.
 #include <functional>
 
+union _GdkEvent;
+typedef union _GdkEvent GdkEvent;
+
 namespace tv::ui::gtk {
 
 // Runs `work` on a thread of its own and iterates the default GLib main context until it is done,
@@ -11,6 +14,8 @@ namespace tv::ui::gtk {
 // handed to the replay (held_input.h) once the work is done, so that from the next message pass
 // on they are handled, in arrival order, as if the thread had been blocked. The work's exception is
 // thrown here. When no thread can be started, the work runs on this thread.
-void wait_alive(const std::function<void()> &work);
+// Input for which `handled_at_once` answers true (close requests) is not held but handed to GTK
+// as it arrives.
+void wait_alive(const std::function<void()> &work, const std::function<bool(const GdkEvent *)> &handled_at_once = {});
 
 } // namespace tv::ui::gtk

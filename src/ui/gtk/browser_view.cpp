@@ -1,6 +1,7 @@
 #include "ui/gtk/browser_view.h"
 
 #include "ui/gtk/browser_address.h"
+#include "ui/gtk/browser_sandbox.h"
 #include "ui/gtk/sandbox_bus.h"
 
 #include <array>
@@ -27,13 +28,15 @@ void cancel_download(WebKitWebContext *, WebKitDownload *download, gpointer) {
 // One ephemeral context for every browser of the process: cookies, caches and storage live
 // in memory only. Its web processes run in WebKit's sandbox (bubblewrap), turned on here before
 // the first view starts one: channel pages come over plain HTTP, so a renderer bug they reach
-// must not run with the user's rights. A session bus whose folder the sandbox may not be given is
-// withheld first (gtk_init_toolkit does so already; this covers programs that start GTK otherwise).
+// must not run with the user's rights. Where the system does not let the sandbox start
+// (browser_sandbox.h), it stays off, since WebKit would end the program at the first page. A
+// session bus whose folder the sandbox may not be given is withheld first. (gtk_init_toolkit
+// does both already and reports; this covers programs that start GTK otherwise.)
 WebKitWebContext *portal_web_context() {
     static WebKitWebContext *context = [] {
         withhold_unshareable_session_bus();
         WebKitWebContext *c = webkit_web_context_new_ephemeral();
-        webkit_web_context_set_sandbox_enabled(c, TRUE);
+        webkit_web_context_set_sandbox_enabled(c, browser_sandbox().usable() ? TRUE : FALSE);
         g_signal_connect(c, "download-started", G_CALLBACK(cancel_download), nullptr);
         return c;
     }();

@@ -1,6 +1,7 @@
 #include "ui/gtk/gtk_ui.h"
 
 #include "ui/gtk/alive_wait.h"
+#include "ui/gtk/browser_sandbox.h"
 #include "ui/gtk/control.h"
 #include "ui/gtk/fonts.h"
 #include "ui/gtk/popup_menu.h"
@@ -8,7 +9,8 @@
 #include "ui/gtk/sandbox_bus.h"
 #include "ui/gtk/styles.h"
 
-#include <cstdio>
+#include "platform/diagnostics.h"
+
 #include <ctime>
 #include <gdkmm/display.h>
 #include <gdkmm/monitor.h>
@@ -48,12 +50,14 @@ Glib::RefPtr<Gtk::CssProvider> add_screen_sheet(const std::string &css, int prio
 
 } // namespace
 
-bool gtk_init_toolkit() {
+bool gtk_init_toolkit(platform::Diagnostics *diagnostics) {
     // Before GTK starts threads that may read the environment.
-    if (const std::string withheld = gtk::withhold_unshareable_session_bus(); !withheld.empty())
-        std::fprintf(stderr,
-                     "tvportal: the session bus %s cannot be shared with the browser's sandbox; running without it\n",
-                     withheld.c_str());
+    if (const std::string withheld = gtk::withhold_unshareable_session_bus(); !withheld.empty() && diagnostics)
+        diagnostics->report("the session bus " + withheld +
+                            " cannot be shared with the browser's sandbox; running without it");
+    // Once, before GTK starts threads: whether the browser's sandbox can start here.
+    if (const gtk::SandboxCheck &sandbox = gtk::browser_sandbox(); !sandbox.usable() && diagnostics)
+        diagnostics->report(gtk::sandbox_off_line(sandbox));
     // X11 first: windows are placed at computed positions and shaped, which Wayland does not allow.
     gdk_set_allowed_backends("x11,*");
     if (!gtk_init_check(nullptr, nullptr))
@@ -133,13 +137,20 @@ void GtkUi::load_window(std::string_view window) {
             open->activate();
         return;
     }
+    if (router_.closing())
+        return; // a window the closing program would have opened
     OpenWindow &record = model().open(window, screen_size(), local_now());
     const gtk::WindowResources resources{assets_dir_, pointers_, gtk::default_gui_font()};
     auto created = std::make_unique<gtk::PortalWindow>(record, router_, resources);
     gtk::PortalWindow *raw = created.get();
     windows_.emplace(std::string(window), std::move(created));
     router_.fire(window, {}, EventKind::Created);
-    // The window appears once its created handler is done, unless the handler hid or closed it.
+    // The window appears once its created handler is done, unless the handler hid or closed it,
+    // or a close was asked for meanwhile: then it goes with the windows being closed.
+    if (open_window(window) == raw && router_.closing()) {
+        request_destroy(window);
+        return;
+    }
     if (open_window(window) == raw && window_visible(window) && !raw->get_visible())
         raw->show();
     if (running_)
@@ -200,7 +211,9 @@ void GtkUi::pump_messages() {
 void GtkUi::wait_for(const std::function<void()> &work) {
     {
         const EventRouter::Wait wait(router_);
-        gtk::wait_alive(work);
+        // Close requests are handled at once, not held: the window asks the router to close,
+        // which stops the work's close token.
+        gtk::wait_alive(work, [this](const GdkEvent *event) { return is_close_request(event); });
     }
     // Events that reached the router during the wait, not through GDK's input (none are known),
     // run at the next message pass, like the held input.
@@ -209,6 +222,21 @@ void GtkUi::wait_for(const std::function<void()> &work) {
             router_.fire_held_events([this](std::string_view w) { return is_open(w); });
             return false;
         });
+}
+
+// The window manager's close of any window, and Esc in a window that Esc closes.
+bool GtkUi::is_close_request(const GdkEvent *event) const {
+    if (event->type == GDK_DELETE)
+        return true;
+    if (event->type != GDK_KEY_PRESS || event->key.keyval != GDK_KEY_Escape || event->key.window == nullptr)
+        return false;
+    GdkWindow *toplevel = gdk_window_get_toplevel(event->key.window);
+    for (const auto &[id, window] : windows_) {
+        const auto gdk_window = window->get_window();
+        if (gdk_window && gdk_window->gobj() == toplevel)
+            return model().window_def(id).esc_closes;
+    }
+    return false;
 }
 
 void GtkUi::render(std::string_view window, std::string_view control, Property changed) {

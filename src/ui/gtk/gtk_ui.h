@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+union _GdkEvent;
+typedef union _GdkEvent GdkEvent;
+
 namespace Gtk {
 class CssProvider;
 class Menu;
@@ -20,11 +23,18 @@ class Widget;
 class Window;
 } // namespace Gtk
 
+namespace tv::platform {
+class Diagnostics;
+} // namespace tv::platform
+
 namespace tv::ui {
 
 // Initialises GTK (X11 preferred, so windows can be placed and shaped) and gtkmm. Call once,
-// before constructing GtkUi. Returns false when no display can be opened.
-bool gtk_init_toolkit();
+// before constructing GtkUi. Before that it withholds a session bus the browser's sandbox cannot
+// be given and checks whether that sandbox can start at all; each finding that changes how the
+// program runs is one line on `diagnostics` (when given). Returns false when no display can be
+// opened.
+bool gtk_init_toolkit(platform::Diagnostics *diagnostics = nullptr);
 
 namespace gtk {
 class PortalWindow;
@@ -48,6 +58,7 @@ public:
     void run() override;
     void pump_messages() override;
     void wait_for(const std::function<void()> &work) override;
+    std::stop_token close_requested() const override { return router_.close_token(); }
     void popup_menu(std::string_view window, std::string_view head, Point at) override;
     Point mouse_position() const override;
     Size screen_size() const override;
@@ -73,6 +84,7 @@ private:
     gtk::PortalWindow *open_window(std::string_view window) const;
     gtk::Control *open_control(std::string_view window, std::string_view control) const;
     void destroy_now(std::string_view window);
+    bool is_close_request(const GdkEvent *event) const;
     void install_menu_styles();
     void build_unseen_when_idle();
     std::string menu_class(std::string_view window) const;

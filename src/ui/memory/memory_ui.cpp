@@ -19,11 +19,18 @@ void MemoryUi::load_window(std::string_view window) {
         journal_.add("activate " + std::string(window));
         return;
     }
+    if (router_.closing()) {
+        journal_.add("not opened while closing: " + std::string(window));
+        return;
+    }
     const OpenWindow &opened = model().open(window, screen_, clock_.now());
     for (const auto &[name, values] : opened.controls)
         start_timer(window, name, values.period);
     journal_.add("create " + std::string(window));
     router_.fire(window, {}, EventKind::Created);
+    // A close asked for while the window was being created takes the window with it.
+    if (router_.closing() && model().is_open(window))
+        request_destroy(window);
 }
 
 void MemoryUi::request_destroy(std::string_view window) {

@@ -25,6 +25,7 @@ public:
     void run() override;
     void pump_messages() override;
     void wait_for(const std::function<void()> &work) override;
+    std::stop_token close_requested() const override { return router_.close_token(); }
     void popup_menu(std::string_view window, std::string_view head, Point at) override;
     Point mouse_position() const override { return mouse_; }
     Size screen_size() const override { return screen_; }
@@ -39,7 +40,8 @@ public:
     void click(std::string_view window, std::string_view control);
     void press(std::string_view window, std::string_view control);
     void focus(std::string_view window, std::string_view control);
-    // The user closes a window (Esc, the system): a destruction request.
+    // The user closes a window (Esc, the system): a destruction request, also during a wait
+    // (from a fake download's responder), where it stops the close token at once.
     void close(std::string_view window);
     // Input that waits in the queue until the next message pass.
     void post_click(std::string_view window, std::string_view control);
