@@ -2,18 +2,27 @@
 #include "page_check.h"
 #include "page_dump.h"
 #include "page_source.h"
+#ifndef _WIN32
 #include "probe.h"
+#endif
 
 #include "directory/page.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -27,7 +36,7 @@ constexpr double kMaxTimeoutSeconds = 600;
 constexpr std::string_view kUsage =
     "usage: tvdir show PAGE\n"
     "       tvdir check [--verbose] [--partial] PAGE\n"
-    "       tvdir probe [--jobs N] [--timeout SECONDS] PAGE\n"
+    "       tvdir probe [--jobs N] [--timeout SECONDS] PAGE   (not on Windows)\n"
     "PAGE is a file or an http:// or https:// address of a GBK directory page.\n"
     "show   prints every directory value as the portal stores it and the two switches.\n"
     "check  lists what must be fixed, each with its line and byte column (exit 1 when it lists\n"
@@ -40,12 +49,22 @@ void write(std::FILE *stream, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stream);
 }
 
+#ifdef _WIN32
+// What probe is given on Linux; on Windows its options are read and refused.
+struct ProbeSettings {
+    std::size_t jobs = 8;
+    std::chrono::milliseconds timeout{10'000};
+};
+#else
+using ProbeSettings = tv::tvdir::ProbeOptions;
+#endif
+
 struct Arguments {
     std::string command;
     std::string page;
     bool verbose = false;
     bool partial = false;
-    tv::tvdir::ProbeOptions probe;
+    ProbeSettings probe;
 };
 
 std::optional<std::size_t> parse_jobs(std::string_view text) {
@@ -107,6 +126,12 @@ std::optional<Arguments> parse(int argc, char **argv) {
     return a;
 }
 
+#ifdef _WIN32
+int run_probe(const Arguments &, const tv::tvdir::PageBytes &) {
+    write(stderr, "tvdir: probe is not available on Windows; run it on Linux\n");
+    return kCannotRun;
+}
+#else
 int run_probe(const Arguments &a, const tv::tvdir::PageBytes &page) {
     if (page.http_status != 0 && page.http_status != 200) {
         write(stderr, "tvdir: cannot read " + a.page + ": the answer is HTTP " + std::to_string(page.http_status) +
@@ -131,10 +156,17 @@ int run_probe(const Arguments &a, const tv::tvdir::PageBytes &page) {
     write(stdout, out);
     return tv::tvdir::all_ok(lines) ? kClean : kProblemsListed;
 }
+#endif
 
 } // namespace
 
 int main(int argc, char **argv) {
+#ifdef _WIN32
+    // The same bytes as on Linux: UTF-8 text with bare line ends, shown as UTF-8 by a console.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    SetConsoleOutputCP(CP_UTF8);
+#endif
     if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
         write(stdout, kUsage);
         return kClean;

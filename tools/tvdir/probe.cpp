@@ -7,7 +7,7 @@
 #include "hls_playlist.h"
 #include "key_use.h"
 #include "page_dump.h"
-#include "platform/linux/http_limits.h"
+#include "platform/http_limits.h"
 #include "playback/channels.h"
 #include "web_fetch.h"
 
@@ -50,7 +50,7 @@ private:
     enum class Step { MediaPlaylist, Segment };
 
     static FetchLimits limits(milliseconds left) {
-        const milliseconds connect(platform::linux_desktop::kConnectTimeoutMs);
+        const milliseconds connect(platform::kConnectTimeoutMs);
         return {std::min(connect, left), left, kProbeBodyCap};
     }
 
@@ -71,7 +71,7 @@ private:
         case FetchResult::Outcome::Refused:
             return settle(kDead, r.reason);
         case FetchResult::Outcome::TooManyRedirects:
-            return settle(kDead, "more than " + std::to_string(platform::linux_desktop::kMaxRedirects) +
+            return settle(kDead, "more than " + std::to_string(platform::kMaxRedirects) +
                                      " redirects from " + r.final_address);
         case FetchResult::Outcome::RedirectRefused:
             if (directory::is_web_address(r.redirect_target))

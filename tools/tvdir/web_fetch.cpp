@@ -1,7 +1,7 @@
 #include "web_fetch.h"
 
 #include "platform/linux/curl_handles.h"
-#include "platform/linux/http_limits.h"
+#include "platform/http_limits.h"
 
 #include <algorithm>
 #include <map>
@@ -14,7 +14,7 @@ using namespace platform::linux_desktop;
 namespace {
 
 using namespace std::chrono_literals;
-namespace limits = platform::linux_desktop;
+namespace limits = platform;
 
 // Where a body goes: kept up to the cap; reaching the cap ends the transfer on purpose.
 struct BodySink {
