@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -31,63 +32,6 @@ public:
 
 private:
     HINTERNET handle_;
-};
-
-// Ends the request in flight when the total time is up: closing a WinINet handle from another
-// thread makes the call blocked on it return with an error. The request handle is lent to the
-// watchdog while it is in use and taken back (and closed) by the requesting thread otherwise.
-class Watchdog {
-public:
-    explicit Watchdog(std::chrono::milliseconds limit)
-        : deadline_(Clock::now() + limit), thread_([this] { watch(); }) {}
-    ~Watchdog() {
-        {
-            std::lock_guard lock(mutex_);
-            finished_ = true;
-        }
-        changed_.notify_all();
-        thread_.join();
-    }
-    Watchdog(const Watchdog &) = delete;
-    Watchdog &operator=(const Watchdog &) = delete;
-
-    // The request handle the watchdog closes at the deadline; false when it has passed already.
-    bool lend(HINTERNET request) {
-        std::lock_guard lock(mutex_);
-        if (fired_)
-            return false;
-        lent_ = request;
-        return true;
-    }
-    // Takes the handle back; false when the watchdog closed it.
-    bool take_back() {
-        std::lock_guard lock(mutex_);
-        lent_ = nullptr;
-        return !fired_;
-    }
-    bool fired() {
-        std::lock_guard lock(mutex_);
-        return fired_;
-    }
-
-private:
-    void watch() {
-        std::unique_lock lock(mutex_);
-        if (changed_.wait_until(lock, deadline_, [this] { return finished_; }))
-            return;
-        fired_ = true;
-        if (lent_ != nullptr)
-            InternetCloseHandle(lent_);
-        lent_ = nullptr;
-    }
-
-    Clock::time_point deadline_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    HINTERNET lent_ = nullptr;
-    bool finished_ = false;
-    bool fired_ = false;
-    std::thread thread_;
 };
 
 // WinINet's error codes the portal meets, in words; others by the system's message.
@@ -155,94 +99,161 @@ constexpr wchar_t kNoCacheHeaders[] = L"Cache-Control: no-cache\r\nPragma: no-ca
 constexpr DWORD kRequestFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_AUTO_REDIRECT |
                                 INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_COOKIES | INTERNET_FLAG_NO_AUTH;
 
+// One request, run on a thread of its own while the caller waits for it, at most the total time.
+// At the deadline the caller takes what has arrived and leaves; the request in flight is closed,
+// which on Windows ends a WinINet call blocked on it (Wine's ends only when its connection does),
+// and the thread ends at its next step, releasing the handles. The transfer lives as long as
+// either side holds it.
 class Transfer {
 public:
-    Transfer(const WinInetHttpOptions &options, HINTERNET session)
-        : options_(options), session_(session), watchdog_(std::chrono::milliseconds(options.total_timeout_ms)) {}
+    Transfer(const WinInetHttpOptions &options, std::string url)
+        : options_(options), url_(std::move(url)),
+          deadline_(Clock::now() + std::chrono::milliseconds(options.total_timeout_ms)) {}
 
-    HttpResult run(std::string url) {
-        HttpResult result;
+    // Runs the request on its own thread; the answer, or what has arrived by the deadline.
+    static HttpResult run(const std::shared_ptr<Transfer> &transfer) {
+        std::thread([transfer] { transfer->perform(); }).detach();
+        return transfer->wait();
+    }
+
+private:
+    HttpResult wait() {
+        std::unique_lock lock(mutex_);
+        if (!changed_.wait_until(lock, deadline_, [this] { return done_; })) {
+            // The close is how Windows ends a call blocked on the request.
+            abandoned_ = true;
+            if (lent_ != nullptr)
+                InternetCloseHandle(lent_);
+            lent_ = nullptr;
+            result_.error = "the transfer timed out after " + std::to_string(options_.total_timeout_ms) + " ms";
+        }
+        return result_;
+    }
+
+    void perform() {
+        std::string error = fetch();
+        std::lock_guard lock(mutex_);
+        if (!abandoned_)
+            result_.error = std::move(error);
+        done_ = true;
+        changed_.notify_all();
+    }
+
+    // While the caller still waits: whether it does, with `request` lent to it for closing at the
+    // deadline.
+    bool lend(HINTERNET request) {
+        std::lock_guard lock(mutex_);
+        lent_ = abandoned_ ? nullptr : request;
+        return !abandoned_;
+    }
+    // Takes the request back and closes it, unless the caller closed it at the deadline.
+    void close(HINTERNET request) {
+        std::lock_guard lock(mutex_);
+        if (!abandoned_)
+            InternetCloseHandle(request);
+        lent_ = nullptr;
+    }
+    void set_status(long status) {
+        std::lock_guard lock(mutex_);
+        if (!abandoned_)
+            result_.status = status;
+    }
+    // Keeps body bytes up to the cap; false when the body is full or the caller has left.
+    enum class Kept { All, Cut, CallerLeft };
+    Kept keep(const char *bytes, std::size_t size) {
+        std::lock_guard lock(mutex_);
+        if (abandoned_)
+            return Kept::CallerLeft;
+        const std::size_t room = options_.body_cap - result_.body.size();
+        result_.body.append(bytes, size < room ? size : room);
+        return size > room ? Kept::Cut : Kept::All;
+    }
+    std::size_t body_size() {
+        std::lock_guard lock(mutex_);
+        return result_.body.size();
+    }
+
+    // Follows the redirects and reads the last answer's body; the reason it did not complete, or
+    // empty.
+    std::string fetch() {
+        InternetHandle session(InternetOpenW(wide_from_utf8(options_.user_agent).c_str(),
+                                             INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+        if (!session)
+            return "WinINet could not be set up: " + describe(GetLastError());
+        DWORD connect = static_cast<DWORD>(options_.connect_timeout_ms);
+        DWORD total = static_cast<DWORD>(options_.total_timeout_ms);
+        InternetSetOptionW(session.get(), INTERNET_OPTION_CONNECT_TIMEOUT, &connect, sizeof connect);
+        InternetSetOptionW(session.get(), INTERNET_OPTION_SEND_TIMEOUT, &total, sizeof total);
+        InternetSetOptionW(session.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &total, sizeof total);
+        std::string url = url_;
         for (long redirects = 0;; ++redirects) {
-            HINTERNET request = InternetOpenUrlW(session_, wide_from_utf8(url).c_str(), kNoCacheHeaders,
-                                                 static_cast<DWORD>(-1), kRequestFlags, 0);
-            if (request == nullptr) {
-                result.error = watchdog_.fired() ? timed_out() : describe(GetLastError());
-                return result;
-            }
-            if (!watchdog_.lend(request)) {
+            const HINTERNET request = InternetOpenUrlW(session.get(), wide_from_utf8(url).c_str(), kNoCacheHeaders,
+                                                       static_cast<DWORD>(-1), kRequestFlags, 0);
+            if (request == nullptr)
+                return describe(GetLastError());
+            if (!lend(request)) {
                 InternetCloseHandle(request);
-                result.error = timed_out();
-                return result;
+                return {};
             }
             const auto status = query_number(request, HTTP_QUERY_STATUS_CODE);
-            result.status = status ? static_cast<long>(*status) : 0;
-            const std::wstring location = is_redirect(result.status) ? query_text(request, HTTP_QUERY_LOCATION) : L"";
+            set_status(status ? static_cast<long>(*status) : 0);
+            const std::wstring location =
+                status && is_redirect(*status) ? query_text(request, HTTP_QUERY_LOCATION) : L"";
             if (location.empty()) {
-                read_body(request, result);
-                give_back(request);
-                return result;
+                std::string error = read_body(request);
+                close(request);
+                return error;
             }
-            give_back(request);
-            if (redirects == options_.max_redirects) {
-                result.error = "more than " + std::to_string(options_.max_redirects) + " redirects";
-                return result;
-            }
+            close(request);
+            if (redirects == options_.max_redirects)
+                return "more than " + std::to_string(options_.max_redirects) + " redirects";
             std::string target = resolve(url, location);
-            if (std::string refused = redirect_refusal(url, target); !refused.empty()) {
-                result.error = std::move(refused);
-                return result;
-            }
+            if (std::string refused = redirect_refusal(url, target); !refused.empty())
+                return refused;
             url = std::move(target);
         }
     }
 
-private:
-    std::string timed_out() const {
-        return "the transfer timed out after " + std::to_string(options_.total_timeout_ms) + " ms";
-    }
-
-    void give_back(HINTERNET request) {
-        if (watchdog_.take_back())
-            InternetCloseHandle(request);
-    }
-
     // Reads what is available as it arrives, so that a stalled server leaves the bytes it sent.
-    void read_body(HINTERNET request, HttpResult &result) {
+    std::string read_body(HINTERNET request) {
         std::string buffer;
         for (;;) {
             DWORD available = 0;
-            if (!InternetQueryDataAvailable(request, &available, 0, 0)) {
-                result.error = watchdog_.fired() ? timed_out() : describe(GetLastError());
-                return;
-            }
+            if (!InternetQueryDataAvailable(request, &available, 0, 0))
+                return describe(GetLastError());
             if (available == 0)
                 break;
             buffer.resize(available);
             DWORD got = 0;
-            if (!InternetReadFile(request, buffer.data(), available, &got)) {
-                result.error = watchdog_.fired() ? timed_out() : describe(GetLastError());
-                return;
-            }
+            if (!InternetReadFile(request, buffer.data(), available, &got))
+                return describe(GetLastError());
             if (got == 0)
                 break;
-            const std::size_t room = options_.body_cap - result.body.size();
-            if (got > room) {
-                result.body.append(buffer.data(), room);
+            switch (keep(buffer.data(), got)) {
+            case Kept::All: break;
+            case Kept::CallerLeft: return {};
+            case Kept::Cut: {
                 const std::string cap = std::to_string(options_.body_cap);
-                result.error = "body larger than " + cap + " bytes; the first " + cap + " were kept";
-                return;
+                return "body larger than " + cap + " bytes; the first " + cap + " were kept";
             }
-            result.body.append(buffer.data(), got);
+            }
         }
         // A connection closed before the announced length is a cut transfer, not a whole body.
-        if (const auto length = query_number(request, HTTP_QUERY_CONTENT_LENGTH); length && *length > result.body.size())
-            result.error = "transfer closed with " + std::to_string(*length - result.body.size()) +
-                           " bytes remaining to read";
+        const std::size_t kept = body_size();
+        if (const auto length = query_number(request, HTTP_QUERY_CONTENT_LENGTH); length && *length > kept)
+            return "transfer closed with " + std::to_string(*length - kept) + " bytes remaining to read";
+        return {};
     }
 
-    const WinInetHttpOptions &options_;
-    HINTERNET session_;
-    Watchdog watchdog_;
+    const WinInetHttpOptions options_;
+    const std::string url_;
+    const Clock::time_point deadline_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    HttpResult result_;         // what the caller gets
+    HINTERNET lent_ = nullptr;  // the request the caller closes at the deadline
+    bool done_ = false;
+    bool abandoned_ = false;    // the caller has left
 };
 
 } // namespace
@@ -253,17 +264,7 @@ HttpResult WinInetHttp::get(const std::string &url) noexcept {
     try {
         if (!is_web_address(url))
             return {{}, 0, "only http and https addresses are requested, not \"" + url + "\""};
-        InternetHandle session(InternetOpenW(wide_from_utf8(options_.user_agent).c_str(), INTERNET_OPEN_TYPE_PRECONFIG,
-                                             nullptr, nullptr, 0));
-        if (!session)
-            return {{}, 0, "WinINet could not be set up: " + describe(GetLastError())};
-        DWORD connect = static_cast<DWORD>(options_.connect_timeout_ms);
-        DWORD total = static_cast<DWORD>(options_.total_timeout_ms);
-        InternetSetOptionW(session.get(), INTERNET_OPTION_CONNECT_TIMEOUT, &connect, sizeof connect);
-        InternetSetOptionW(session.get(), INTERNET_OPTION_SEND_TIMEOUT, &total, sizeof total);
-        InternetSetOptionW(session.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &total, sizeof total);
-        Transfer transfer(options_, session.get());
-        return transfer.run(url);
+        return Transfer::run(std::make_shared<Transfer>(options_, url));
     } catch (...) {
         return {{}, 0, "no memory or thread for the request"};
     }

@@ -25,7 +25,8 @@ public:
     // complete (the body then holds the bytes that had arrived). Only http and https addresses are
     // requested; redirects are followed here, not by WinINet, at most max_redirects of them, to
     // http or https, and from an https address to https only. WinINet's cache is neither read nor
-    // written. When the total time is up, the request is closed, which ends any blocked call.
+    // written. The request runs on a thread of its own, so that the call returns when the total
+    // time is up, with what had arrived, whatever WinINet is blocked in.
     HttpResult get(const std::string &url) noexcept override;
 
 private:
