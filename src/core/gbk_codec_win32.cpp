@@ -37,8 +37,8 @@ void append_utf8(const wchar_t *units, int count, std::string &out) {
 // nothing when the system calls it invalid.
 std::optional<wchar_t> decode_one(std::string_view sequence) {
     wchar_t unit = 0;
-    const int n = MultiByteToWideChar(kGbk, MB_ERR_INVALID_CHARS, sequence.data(), static_cast<int>(sequence.size()),
-                                      &unit, 1);
+    const int n =
+        MultiByteToWideChar(kGbk, MB_ERR_INVALID_CHARS, sequence.data(), static_cast<int>(sequence.size()), &unit, 1);
     return n == 1 ? std::optional(unit) : std::nullopt;
 }
 

@@ -146,6 +146,7 @@ TEST(GbkConvert, RoundTripsAndMarksInvalidBytes) {
 // private-use characters (glibc's GBK table does not know them); both platforms read them so.
 // Each row was read from MultiByteToWideChar(936) on Windows.
 TEST(GbkConvert, UserDefinedCellsReadAsCodePage936) {
+    // clang-format off
     const struct {
         std::string_view gbk;
         std::string_view utf8;
@@ -166,6 +167,7 @@ TEST(GbkConvert, UserDefinedCellsReadAsCodePage936) {
         {"\xFE\x80", "\uE844"},
         {"\xFE\xA0", "\uE864"}, // the last
     };
+    // clang-format on
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.gbk)));
         EXPECT_EQ(utf8_from_gbk(c.gbk), c.utf8);
@@ -177,8 +179,8 @@ TEST(GbkConvert, UserDefinedCellsReadAsCodePage936) {
     EXPECT_EQ(utf8_from_gbk_escaped("\xA1\x7F"), "\\xA1\x7F");   // 0x7F is never a trail byte
     EXPECT_EQ(utf8_from_gbk_escaped("\xFF\xA1"), "\\xFF\\xA1"); // 0xFF never leads
     // clang-format on
-    EXPECT_EQ(gbk_from_utf8("\uE865"), "?");  // past the last cell
-    EXPECT_EQ(gbk_from_utf8("\uF8F5"), "?");  // Windows would write the byte 0xFF, which does not read back
+    EXPECT_EQ(gbk_from_utf8("\uE865"), "?");    // past the last cell
+    EXPECT_EQ(gbk_from_utf8("\uF8F5"), "?");    // Windows would write the byte 0xFF, which does not read back
     EXPECT_EQ(gbk_from_utf8("\u20AC"), "\x80"); // the euro sign is the one single high byte
 }
 

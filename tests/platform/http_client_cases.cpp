@@ -19,41 +19,61 @@ constexpr std::size_t kEightMiB = 8u * 1024u * 1024u;
 std::vector<HttpCase> make_cases() {
     const std::string nine_mib = patterned_bytes(9u * 1024u * 1024u);
     return {
-        {"Ok", [](const ReceivedRequest &, ResponseStream &out) { out.send(http_response(200, "OK", "<p>a=1</p>")); },
-         {}, "<p>a=1</p>"},
+        {"Ok",
+         [](const ReceivedRequest &, ResponseStream &out) { out.send(http_response(200, "OK", "<p>a=1</p>")); },
+         {},
+         "<p>a=1</p>"},
         {"NotFoundBodyIsReturned",
-         [](const ReceivedRequest &, ResponseStream &out) { out.send(http_response(404, "Not Found", "no such page")); },
-         {}, "no such page", 404},
+         [](const ReceivedRequest &, ResponseStream &out) {
+             out.send(http_response(404, "Not Found", "no such page"));
+         },
+         {},
+         "no such page",
+         404},
         {"ZeroByteKept",
          [](const ReceivedRequest &, ResponseStream &out) {
              out.send(http_response(200, "OK", std::string("ab\0cd", 5)));
          },
-         {}, std::string("ab\0cd", 5)},
+         {},
+         std::string("ab\0cd", 5)},
         {"TruncatedBodyKeepsWhatArrived",
          [](const ReceivedRequest &, ResponseStream &out) {
              out.send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\npartial");
          },
-         {}, "partial", 200, "transfer closed"},
+         {},
+         "partial",
+         200,
+         "transfer closed"},
         {"StalledServerTimesOutWithWhatArrived",
          [](const ReceivedRequest &, ResponseStream &out) {
              out.send("HTTP/1.1 200 OK\r\nContent-Length: 6\r\nConnection: close\r\n\r\nabc");
              out.stall(10s);
              out.send("def");
          },
-         {300}, "abc", 200, "timed out"},
+         {300},
+         "abc",
+         200,
+         "timed out"},
         {"BodyBeyondCapIsCut",
          [](const ReceivedRequest &, ResponseStream &out) {
              out.send(http_response(200, "OK", patterned_bytes(5000)));
          },
-         {platform::kTotalTimeoutMs, 1000}, patterned_bytes(1000), 200, "larger than 1000 bytes"},
+         {platform::kTotalTimeoutMs, 1000},
+         patterned_bytes(1000),
+         200,
+         "larger than 1000 bytes"},
         {"BodyBeyondDefaultCapIsCutAtEightMiB",
          [nine_mib](const ReceivedRequest &, ResponseStream &out) { out.send(http_response(200, "OK", nine_mib)); },
-         {}, nine_mib.substr(0, kEightMiB), 200, "larger than 8388608 bytes"},
+         {},
+         nine_mib.substr(0, kEightMiB),
+         200,
+         "larger than 8388608 bytes"},
         {"BodyExactlyAtCapIsWhole",
          [](const ReceivedRequest &, ResponseStream &out) {
              out.send(http_response(200, "OK", patterned_bytes(1000)));
          },
-         {platform::kTotalTimeoutMs, 1000}, patterned_bytes(1000)},
+         {platform::kTotalTimeoutMs, 1000},
+         patterned_bytes(1000)},
         {"RedirectToHttpIsFollowed",
          [](const ReceivedRequest &request, ResponseStream &out) {
              if (request.path == "/page.htm")
@@ -61,26 +81,47 @@ std::vector<HttpCase> make_cases() {
              else
                  out.send(http_response(200, "OK", "arrived at " + request.path));
          },
-         {}, "arrived at /moved.htm", 200, std::nullopt, 2},
+         {},
+         "arrived at /moved.htm",
+         200,
+         std::nullopt,
+         2},
         {"RedirectLoopStopsAfterFiveRedirects",
          [](const ReceivedRequest &request, ResponseStream &out) {
              out.send(http_response(302, "Found", "again", "Location: " + request.path + "x\r\n"));
          },
-         {}, "", 302, "redirect", 6}, // the request and five redirects
+         {},
+         "",
+         302,
+         "redirect",
+         6}, // the request and five redirects
         {"RedirectToAFileIsNotFollowed",
          [](const ReceivedRequest &, ResponseStream &out) {
              out.send(http_response(302, "Found", "", "Location: file:///etc/passwd\r\n"));
          },
-         {}, "", std::nullopt, "", 1},
+         {},
+         "",
+         std::nullopt,
+         "",
+         1},
         {"RedirectToFtpIsNotFollowed",
          [](const ReceivedRequest &, ResponseStream &out) {
              out.send(http_response(302, "Found", "", "Location: ftp://127.0.0.1:21/file\r\n"));
          },
-         {}, "", std::nullopt, "", 1},
+         {},
+         "",
+         std::nullopt,
+         "",
+         1},
         {"RefusedConnectionGivesTheReason", nullptr, {}, "", 0, "onnect"},
         {"AsksCachesToStandAside",
          [](const ReceivedRequest &, ResponseStream &out) { out.send(http_response(200, "OK", "x")); },
-         {}, "x", 200, std::nullopt, 1, {"GET /page.htm HTTP/1.1", "Cache-Control: no-cache", "Pragma: no-cache"}},
+         {},
+         "x",
+         200,
+         std::nullopt,
+         1,
+         {"GET /page.htm HTTP/1.1", "Cache-Control: no-cache", "Pragma: no-cache"}},
     };
 }
 

@@ -16,7 +16,7 @@ FetchResult fetch_like_the_portal(const std::string &address) {
     result.body = std::move(answer.body);
     if (answer.status == 0)
         result.outcome = result.reason.find("timed out") != std::string::npos ? FetchResult::Outcome::TimedOut
-                                                                               : FetchResult::Outcome::Refused;
+                                                                              : FetchResult::Outcome::Refused;
     else if (answer.status >= 300 && answer.status < 400 && !result.reason.empty())
         result.outcome = FetchResult::Outcome::RedirectRefused; // not followed: too many, or elsewhere
     else

@@ -71,8 +71,8 @@ private:
         case FetchResult::Outcome::Refused:
             return settle(kDead, r.reason);
         case FetchResult::Outcome::TooManyRedirects:
-            return settle(kDead, "more than " + std::to_string(platform::kMaxRedirects) +
-                                     " redirects from " + r.final_address);
+            return settle(kDead, "more than " + std::to_string(platform::kMaxRedirects) + " redirects from " +
+                                     r.final_address);
         case FetchResult::Outcome::RedirectRefused:
             if (directory::is_web_address(r.redirect_target))
                 return settle(kDead, "redirect to " + r.redirect_target + " refused: an https address stays on https");

@@ -1,7 +1,7 @@
 #include "web_fetch.h"
 
-#include "platform/linux/curl_handles.h"
 #include "platform/http_limits.h"
+#include "platform/linux/curl_handles.h"
 
 #include <algorithm>
 #include <map>

@@ -38,8 +38,7 @@ std::string enable_shutdown_privilege() {
     // AdjustTokenPrivileges succeeds without enabling a privilege the token lacks; it says so only
     // through the last error.
     SetLastError(ERROR_SUCCESS);
-    if (!AdjustTokenPrivileges(token.get(), FALSE, &privileges, 0, nullptr, nullptr) ||
-        GetLastError() != ERROR_SUCCESS)
+    if (!AdjustTokenPrivileges(token.get(), FALSE, &privileges, 0, nullptr, nullptr) || GetLastError() != ERROR_SUCCESS)
         return "the shutdown privilege cannot be enabled: " + system_message(GetLastError());
     return {};
 }

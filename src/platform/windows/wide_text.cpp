@@ -36,8 +36,8 @@ std::string system_message(unsigned long code, const wchar_t *module) {
     const DWORD length = FormatMessageW(flags, source, code, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
     std::wstring message(text != nullptr ? text : L"", length);
     LocalFree(text);
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ' ||
-                                message.back() == L'.'))
+    while (!message.empty() &&
+           (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ' || message.back() == L'.'))
         message.pop_back();
     const std::string number = "error " + std::to_string(code);
     return message.empty() ? number : utf8_from_wide(message) + " (" + number + ")";

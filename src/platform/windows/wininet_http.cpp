@@ -38,21 +38,40 @@ private:
 std::string describe(DWORD code) {
     const char *words = nullptr;
     switch (code) {
-    case ERROR_INTERNET_TIMEOUT: words = "the request timed out"; break;
-    case ERROR_INTERNET_NAME_NOT_RESOLVED: words = "the host name could not be resolved"; break;
-    case ERROR_INTERNET_CANNOT_CONNECT: words = "could not connect to the server"; break;
-    case ERROR_INTERNET_CONNECTION_ABORTED: words = "the connection was aborted"; break;
-    case ERROR_INTERNET_CONNECTION_RESET: words = "the connection was reset"; break;
-    case ERROR_INTERNET_INVALID_URL: words = "the address is not valid"; break;
-    case ERROR_INTERNET_UNRECOGNIZED_SCHEME: words = "the address's scheme is not known"; break;
-    case ERROR_HTTP_INVALID_SERVER_RESPONSE: words = "the server's answer is not HTTP"; break;
+    case ERROR_INTERNET_TIMEOUT:
+        words = "the request timed out";
+        break;
+    case ERROR_INTERNET_NAME_NOT_RESOLVED:
+        words = "the host name could not be resolved";
+        break;
+    case ERROR_INTERNET_CANNOT_CONNECT:
+        words = "could not connect to the server";
+        break;
+    case ERROR_INTERNET_CONNECTION_ABORTED:
+        words = "the connection was aborted";
+        break;
+    case ERROR_INTERNET_CONNECTION_RESET:
+        words = "the connection was reset";
+        break;
+    case ERROR_INTERNET_INVALID_URL:
+        words = "the address is not valid";
+        break;
+    case ERROR_INTERNET_UNRECOGNIZED_SCHEME:
+        words = "the address's scheme is not known";
+        break;
+    case ERROR_HTTP_INVALID_SERVER_RESPONSE:
+        words = "the server's answer is not HTTP";
+        break;
     case ERROR_INTERNET_SEC_CERT_DATE_INVALID:
     case ERROR_INTERNET_SEC_CERT_CN_INVALID:
     case ERROR_INTERNET_INVALID_CA:
     case ERROR_INTERNET_SEC_CERT_ERRORS:
     case ERROR_INTERNET_SEC_CERT_REVOKED:
-    case ERROR_INTERNET_SECURITY_CHANNEL_ERROR: words = "the server's certificate is not trusted"; break;
-    default: return system_message(code, L"wininet.dll") + " (WinINet)";
+    case ERROR_INTERNET_SECURITY_CHANNEL_ERROR:
+        words = "the server's certificate is not trusted";
+        break;
+    default:
+        return system_message(code, L"wininet.dll") + " (WinINet)";
     }
     return std::string(words) + " (WinINet error " + std::to_string(code) + ")";
 }
@@ -176,8 +195,8 @@ private:
     // Follows the redirects and reads the last answer's body; the reason it did not complete, or
     // empty.
     std::string fetch() {
-        InternetHandle session(InternetOpenW(wide_from_utf8(options_.user_agent).c_str(),
-                                             INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+        InternetHandle session(InternetOpenW(wide_from_utf8(options_.user_agent).c_str(), INTERNET_OPEN_TYPE_PRECONFIG,
+                                             nullptr, nullptr, 0));
         if (!session)
             return "WinINet could not be set up: " + describe(GetLastError());
         DWORD connect = static_cast<DWORD>(options_.connect_timeout_ms);
@@ -230,8 +249,10 @@ private:
             if (got == 0)
                 break;
             switch (keep(buffer.data(), got)) {
-            case Kept::All: break;
-            case Kept::CallerLeft: return {};
+            case Kept::All:
+                break;
+            case Kept::CallerLeft:
+                return {};
             case Kept::Cut: {
                 const std::string cap = std::to_string(options_.body_cap);
                 return "body larger than " + cap + " bytes; the first " + cap + " were kept";
@@ -250,10 +271,10 @@ private:
     const Clock::time_point deadline_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    HttpResult result_;         // what the caller gets
-    HINTERNET lent_ = nullptr;  // the request the caller closes at the deadline
+    HttpResult result_;        // what the caller gets
+    HINTERNET lent_ = nullptr; // the request the caller closes at the deadline
     bool done_ = false;
-    bool abandoned_ = false;    // the caller has left
+    bool abandoned_ = false; // the caller has left
 };
 
 } // namespace

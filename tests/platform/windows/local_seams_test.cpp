@@ -22,8 +22,8 @@ TEST(LocalClock, ReadsTheLocalTimeOfTheCRunTime) {
     bool matched = false;
     for (std::time_t t = before; t <= after; ++t) {
         const std::tm parts = *std::localtime(&t);
-        matched = matched || now == tv::DateTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
-                                                 parts.tm_min, parts.tm_sec};
+        matched = matched || now == tv::DateTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+                                                 parts.tm_hour,        parts.tm_min,     parts.tm_sec};
     }
     EXPECT_TRUE(matched) << now.year << "-" << now.month << "-" << now.day << " " << now.hour << ":" << now.minute
                          << ":" << now.second;

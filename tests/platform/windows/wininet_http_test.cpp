@@ -30,8 +30,8 @@ INSTANTIATE_TEST_SUITE_P(Shared, WinInetHttpSharedTest, ::testing::ValuesIn(tv::
 
 TEST(WinInetHttp, RequestsOnlyHttpAddresses) {
     WinInetHttp http;
-    for (const std::string url : {"file:///C:/windows/win.ini", "ftp://127.0.0.1:21/file", "C:\\windows\\win.ini",
-                                  "javascript:alert(1)", ""}) {
+    for (const std::string url :
+         {"file:///C:/windows/win.ini", "ftp://127.0.0.1:21/file", "C:\\windows\\win.ini", "javascript:alert(1)", ""}) {
         SCOPED_TRACE(url);
         const auto result = http.get(url);
         EXPECT_EQ(result.body, "");
@@ -46,11 +46,11 @@ TEST(RedirectRule, HttpsStaysOnHttpsAndNothingLeavesTheWeb) {
         const char *from, *to;
         bool followed;
     } cases[] = {
-        {"http://a/", "http://b/", true},          {"http://a/", "https://b/", true},
-        {"https://a/", "https://b/", true},        {"HTTPS://a/", "Https://b/", true},
-        {"https://a/", "http://b/", false},        {"https://a/", "HTTP://b/", false},
+        {"http://a/", "http://b/", true},           {"http://a/", "https://b/", true},
+        {"https://a/", "https://b/", true},         {"HTTPS://a/", "Https://b/", true},
+        {"https://a/", "http://b/", false},         {"https://a/", "HTTP://b/", false},
         {"http://a/", "file:///etc/passwd", false}, {"http://a/", "ftp://b/", false},
-        {"http://a/", "javascript:x", false},      {"http://a/", "", false},
+        {"http://a/", "javascript:x", false},       {"http://a/", "", false},
         {"http://a/", "httpx://b/", false},
     };
     for (const auto &c : cases)
