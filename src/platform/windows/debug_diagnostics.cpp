@@ -24,7 +24,13 @@ void DebugDiagnostics::report(std::string_view line) noexcept {
         if (const HANDLE error = attached_standard_error()) {
             const std::string with_end = text + "\n";
             DWORD written = 0;
-            WriteFile(error, with_end.data(), static_cast<DWORD>(with_end.size()), &written, nullptr);
+            DWORD mode = 0;
+            if (GetConsoleMode(error, &mode)) { // a console shows UTF-16, whatever its code page
+                const std::wstring wide = wide_from_utf8(with_end);
+                WriteConsoleW(error, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+            } else { // a file or a pipe gets the UTF-8 bytes
+                WriteFile(error, with_end.data(), static_cast<DWORD>(with_end.size()), &written, nullptr);
+            }
             return;
         }
         OutputDebugStringW(wide_from_utf8(text).c_str());

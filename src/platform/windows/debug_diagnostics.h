@@ -9,7 +9,7 @@ namespace tv::platform::windows_desktop {
 class DebugDiagnostics : public Diagnostics {
 public:
     // One line, as platform/diagnostic_line.h makes it: in one write with a line end on standard
-    // error, or as one debug string.
+    // error (UTF-8 to a file or pipe, UTF-16 to a console), or as one debug string.
     void report(std::string_view line) noexcept override;
 };
 

@@ -149,8 +149,13 @@ private:
         return result_;
     }
 
-    void perform() {
-        std::string error = fetch();
+    void perform() noexcept {
+        std::string error;
+        try {
+            error = fetch();
+        } catch (...) {
+            error = "no memory for the response";
+        }
         std::lock_guard lock(mutex_);
         if (!abandoned_)
             result_.error = std::move(error);
