@@ -182,7 +182,7 @@ private:
         if (!abandoned_)
             result_.status = status;
     }
-    // Keeps body bytes up to the cap; false when the body is full or the caller has left.
+    // Keeps body bytes up to the cap: all of them, those up to the cap, or none once the caller has left.
     enum class Kept { All, Cut, CallerLeft };
     Kept keep(const char *bytes, std::size_t size) {
         std::lock_guard lock(mutex_);
