@@ -28,7 +28,7 @@ public:
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         char *src = const_cast<char *>(in.data());
         std::size_t src_left = in.size();
-        std::array<char, 4096> buffer;
+        std::array<char, 4096> buffer{};
         while (src_left > 0) {
             char *dst = buffer.data();
             std::size_t dst_left = buffer.size();

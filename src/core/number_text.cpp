@@ -70,6 +70,19 @@ bool too_large(std::string_view number) {
     return magnitude + (negative ? -exponent : exponent) > 0;
 }
 
+// The value of an accepted prefix, which is plain C syntax: std::from_chars reads it whatever the
+// locale (it takes no '+', and leaves out-of-range values to the caller).
+double value_of(std::string_view number) {
+    const bool negative = number.front() == '-';
+    if (number.front() == '+' || number.front() == '-')
+        number.remove_prefix(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error == std::errc::result_out_of_range)
+        value = too_large(number) ? std::numeric_limits<double>::infinity() : 0.0;
+    return negative ? -value : value;
+}
+
 } // namespace
 
 double read_number(std::string_view gbk_text) {
@@ -106,16 +119,7 @@ double read_number(std::string_view gbk_text) {
             i = j;
         }
     }
-    // The accepted prefix is plain C syntax, which std::from_chars reads whatever the locale.
-    std::string_view number = std::string_view(s).substr(start, i - start);
-    const bool negative = number.front() == '-';
-    if (number.front() == '+' || number.front() == '-')
-        number.remove_prefix(1);
-    double value = 0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (error == std::errc::result_out_of_range)
-        value = too_large(number) ? std::numeric_limits<double>::infinity() : 0.0;
-    return negative ? -value : value;
+    return value_of(std::string_view(s).substr(start, i - start));
 }
 
 } // namespace tv

@@ -12,9 +12,9 @@ TEST(DiagnosticLine, EscapesControlCharactersAndKeepsTheRest) {
         std::string_view line, written;
     } cases[] = {
         {"plain", "tvportal: plain"},
-        {"a\nforged line", "tvportal: a\\x0aforged line"},
-        {"cr\r tab\t del\x7f esc\x1b", "tvportal: cr\\x0d tab\\x09 del\\x7f esc\\x1b"},
-        {std::string_view("nul\0end", 7), "tvportal: nul\\x00end"},
+        {"a\nforged line", R"(tvportal: a\x0aforged line)"},
+        {"cr\r tab\t del\x7f esc\x1b", R"(tvportal: cr\x0d tab\x09 del\x7f esc\x1b)"},
+        {std::string_view("nul\0end", 7), R"(tvportal: nul\x00end)"},
         {"中文 and \xff bytes", "tvportal: 中文 and \xff bytes"},
         {"", "tvportal: "},
     };
