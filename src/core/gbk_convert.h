@@ -1,5 +1,7 @@
 #pragma once
 // Conversion between GBK texts and UTF-8 at the program's edges (display, addresses, tool output).
+// GBK is read as code page 936 reads it on every platform: the user-defined areas and the
+// unassigned cells of the standard rows are private-use characters (U+E000 to U+E864).
 #include <string>
 #include <string_view>
 
@@ -20,7 +22,7 @@ std::string utf8_from_gbk_escaped(std::string_view gbk_text);
 std::string gbk_from_utf8(std::string_view utf8);
 
 // Length in bytes of the valid GBK sequence that starts text (1 or 2), or 0 when the first
-// byte does not start a valid sequence. Decoding goes through glibc's iconv tables.
+// byte does not start a valid sequence.
 std::size_t valid_gbk_sequence_length(std::string_view text);
 
 } // namespace tv

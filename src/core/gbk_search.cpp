@@ -1,7 +1,5 @@
 #include "core/gbk_search.h"
 
-#include <cstring>
-
 namespace tv {
 
 namespace {
@@ -51,10 +49,9 @@ std::optional<std::size_t> gbk_find(std::string_view text, std::string_view need
     BoundaryOracle boundary(text);
     std::size_t from = 0;
     while (from + needle.size() <= text.size()) {
-        const void *hit = memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
-        if (hit == nullptr)
+        const std::size_t pos = text.find(needle, from);
+        if (pos == std::string_view::npos)
             return std::nullopt;
-        const std::size_t pos = static_cast<const char *>(hit) - text.data();
         // The walk stops at a high byte that ends the text, so no match can start there.
         const bool stops_here = pos + 1 == text.size() && static_cast<unsigned char>(text[pos]) >= 0x80;
         if (!stops_here && boundary.reached(pos))

@@ -1,9 +1,9 @@
 #include "core/number_text.h"
 
-#include <cctype>
-#include <clocale>
-#include <cstdlib>
+#include <charconv>
+#include <limits>
 #include <string>
+#include <system_error>
 
 namespace tv {
 
@@ -36,6 +36,51 @@ std::string fold_full_width(std::string_view text) {
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
+}
+
+// Whether a number of the accepted form, which std::from_chars found out of range, lies beyond the
+// largest double (rather than below the smallest): the power of ten of its first non-zero digit
+// plus its exponent is positive. `number` has no sign.
+bool too_large(std::string_view number) {
+    long long magnitude = 0;
+    bool seen_point = false;
+    bool seen_digit = false;
+    std::size_t i = 0;
+    for (; i < number.size() && number[i] != 'e' && number[i] != 'E'; ++i) {
+        if (number[i] == '.') {
+            seen_point = true;
+        } else if (!seen_digit && number[i] != '0') {
+            seen_digit = true;
+            if (seen_point)
+                --magnitude;
+        } else if (seen_digit && !seen_point) {
+            ++magnitude;
+        } else if (!seen_digit && seen_point) {
+            --magnitude;
+        }
+    }
+    long long exponent = 0;
+    bool negative = false;
+    if (i < number.size())
+        ++i;
+    if (i < number.size() && (number[i] == '+' || number[i] == '-'))
+        negative = number[i++] == '-';
+    for (; i < number.size() && exponent < 1'000'000; ++i)
+        exponent = exponent * 10 + (number[i] - '0');
+    return magnitude + (negative ? -exponent : exponent) > 0;
+}
+
+// The value of an accepted prefix, which is plain C syntax: std::from_chars reads it whatever the
+// locale (it takes no '+', and leaves out-of-range values to the caller).
+double value_of(std::string_view number) {
+    const bool negative = number.front() == '-';
+    if (number.front() == '+' || number.front() == '-')
+        number.remove_prefix(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error == std::errc::result_out_of_range)
+        value = too_large(number) ? std::numeric_limits<double>::infinity() : 0.0;
+    return negative ? -value : value;
 }
 
 } // namespace
@@ -74,10 +119,7 @@ double read_number(std::string_view gbk_text) {
             i = j;
         }
     }
-    // The accepted prefix is plain C syntax: convert it with the "C" rules, independent of locale.
-    std::string prefix = s.substr(start, i - start);
-    static const locale_t c_locale = newlocale(LC_NUMERIC_MASK, "C", nullptr);
-    return strtod_l(prefix.c_str(), nullptr, c_locale);
+    return value_of(std::string_view(s).substr(start, i - start));
 }
 
 } // namespace tv

@@ -7,6 +7,9 @@
 
 namespace tv::platform {
 
+// What every diagnostics line starts with, on every platform.
+inline constexpr std::string_view kDiagnosticPrefix = "tvportal: ";
+
 // The most bytes of escaped text a line keeps; a longer one is cut and ends in kCutMark.
 inline constexpr std::size_t kMaxDiagnosticBytes = 2000;
 inline constexpr std::string_view kCutMark = "...";

@@ -2,8 +2,12 @@
 // HTTP GET seam: one blocking request; the body bytes, the status and why it failed.
 #include <stop_token>
 #include <string>
+#include <string_view>
 
 namespace tv::platform {
+
+// The error of a transfer that a stop request ended.
+inline constexpr std::string_view kStoppedReason = "stopped: the program was asked to close a window";
 
 struct HttpResult {
     // The body whatever the status; after a failure, the bytes that had arrived (often none).

@@ -114,7 +114,19 @@ TEST(NumberText, MalformedGbkNeverBreaksTheReading) {
     EXPECT_EQ(read_number("\xA3"), 0);
     EXPECT_EQ(read_number("7\xA3"), 7);
     EXPECT_EQ(read_number("\xFF\xFF"), 0);
-    EXPECT_TRUE(std::isinf(read_number("1e999")));
+}
+
+TEST(NumberText, ValuesBeyondADoubleReadAsInfinityOrZero) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        std::string_view text;
+        double value;
+    } cases[] = {
+        {"1e999", inf}, {"-1e999", -inf}, {"0.001e312", inf}, {"123456e-330", 0},
+        {"1e-999", 0},  {"0e999", 0},     {"1e308", 1e308},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(read_number(c.text), c.value) << c.text;
 }
 
 TEST(GbkConvert, RoundTripsAndMarksInvalidBytes) {
@@ -130,12 +142,54 @@ TEST(GbkConvert, RoundTripsAndMarksInvalidBytes) {
     EXPECT_EQ(gbk_from_utf8("😀"), "?"); // not in GBK
 }
 
+// Code page 936 reads the user-defined areas and the unassigned cells of the standard rows as
+// private-use characters (glibc's GBK table does not know them); both platforms read them so.
+// Each row was read from MultiByteToWideChar(936) on Windows.
+TEST(GbkConvert, UserDefinedCellsReadAsCodePage936) {
+    // clang-format off
+    const struct {
+        std::string_view gbk;
+        std::string_view utf8;
+    } cases[] = {
+        {"\xAA\xA1", "\uE000"}, // user-defined area 1, first cell
+        {"\xAF\xFE", "\uE233"}, // ... and last
+        {"\xF8\xA1", "\uE234"}, // user-defined area 2
+        {"\xFE\xFE", "\uE4C5"},
+        {"\xA1\x40", "\uE4C6"}, // user-defined area 3, whose trail bytes skip 0x7F
+        {"\xA1\x7E", "\uE504"},
+        {"\xA1\x80", "\uE505"},
+        {"\xA7\xA0", "\uE765"},
+        {"\xA2\xAB", "\uE766"}, // unassigned cells of the standard rows, in byte order
+        {"\xA2\xE3", "\uE76C"},
+        {"\xA6\xF3", "\uE796"},
+        {"\xD7\xFA", "\uE810"},
+        {"\xFE\x50", "\uE815"},
+        {"\xFE\x80", "\uE844"},
+        {"\xFE\xA0", "\uE864"}, // the last
+    };
+    // clang-format on
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.gbk)));
+        EXPECT_EQ(utf8_from_gbk(c.gbk), c.utf8);
+        EXPECT_EQ(gbk_from_utf8(c.utf8), c.gbk);
+        EXPECT_EQ(valid_gbk_sequence_length(c.gbk), 2u);
+    }
+    // Around them, what stays invalid or unwritable on both platforms.
+    // clang-format off
+    EXPECT_EQ(utf8_from_gbk_escaped("\xA1\x7F"), "\\xA1\x7F");   // 0x7F is never a trail byte
+    EXPECT_EQ(utf8_from_gbk_escaped("\xFF\xA1"), "\\xFF\\xA1"); // 0xFF never leads
+    // clang-format on
+    EXPECT_EQ(gbk_from_utf8("\uE865"), "?");    // past the last cell
+    EXPECT_EQ(gbk_from_utf8("\uF8F5"), "?");    // Windows would write the byte 0xFF, which does not read back
+    EXPECT_EQ(gbk_from_utf8("\u20AC"), "\x80"); // the euro sign is the one single high byte
+}
+
 TEST(GbkConvert, SequenceLength) {
     EXPECT_EQ(valid_gbk_sequence_length("a"), 1u);
     EXPECT_EQ(valid_gbk_sequence_length("\xB0\xA1"), 2u);
     EXPECT_EQ(valid_gbk_sequence_length("\xB0"), 0u);
     EXPECT_EQ(valid_gbk_sequence_length("\xFF\xA1"), 0u);
-    // 0x80 alone is a character in glibc's table, but it never leads a pair.
+    // 0x80 alone is a character (the euro sign), but it never leads a pair.
     EXPECT_EQ(valid_gbk_sequence_length("\x80z"), 0u);
     EXPECT_EQ(valid_gbk_sequence_length("\x80\x80"), 0u);
     EXPECT_EQ(valid_gbk_sequence_length(""), 0u);

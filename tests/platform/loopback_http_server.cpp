@@ -1,10 +1,15 @@
 #include "loopback_http_server.h"
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <stdexcept>
@@ -12,6 +17,50 @@
 
 namespace tv::test {
 namespace {
+
+#ifdef _WIN32
+// Winsock under the names the server uses. A socket handle is a kernel handle, whose value fits
+// in an int (Windows keeps handles 32-bit significant for 32-bit processes).
+using ssize_t = int;
+constexpr int MSG_NOSIGNAL = 0;
+constexpr short POLLRDHUP = 0;
+constexpr int MSG_DONTWAIT = 0; // the peek below runs only after poll said the socket is readable
+constexpr int SHUT_WR = SD_SEND;
+constexpr int SOCK_CLOEXEC = 0;
+int socket_of(SOCKET s) {
+    return s == INVALID_SOCKET ? -1 : static_cast<int>(s);
+}
+SOCKET native(int fd) {
+    return static_cast<SOCKET>(fd);
+}
+int close(int fd) {
+    return closesocket(native(fd));
+}
+int poll(pollfd *fds, unsigned long count, int timeout_ms) {
+    return WSAPoll(fds, count, timeout_ms);
+}
+int accept4(int fd, sockaddr *address, int *length, int) {
+    return socket_of(accept(native(fd), address, length));
+}
+pollfd poll_entry(int fd, short events) {
+    return pollfd{native(fd), events, 0};
+}
+// A TCP socket; Winsock is started once for the process, before the first one.
+int open_socket() {
+    static const bool started = [] {
+        WSADATA data;
+        return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    }();
+    return started ? socket_of(socket(AF_INET, SOCK_STREAM, 0)) : -1;
+}
+#else
+pollfd poll_entry(int fd, short events) {
+    return pollfd{fd, events, 0};
+}
+int open_socket() {
+    return socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+}
+#endif
 
 using Clock = std::chrono::steady_clock;
 constexpr int poll_step_ms = 50;
@@ -56,7 +105,7 @@ std::string read_head(int fd) {
     const auto deadline = Clock::now() + head_read_limit;
     char buffer[4096];
     while (head.find("\r\n\r\n") == std::string::npos && head.size() < max_head_bytes && Clock::now() < deadline) {
-        pollfd p{fd, POLLIN, 0};
+        pollfd p = poll_entry(fd, POLLIN);
         if (poll(&p, 1, poll_step_ms) <= 0)
             continue;
         const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
@@ -79,7 +128,7 @@ std::string request_path(const std::string &head) {
 
 bool ResponseStream::send(std::string_view bytes) {
     while (!bytes.empty() && !stopping_) {
-        pollfd p{fd_, POLLOUT, 0};
+        pollfd p = poll_entry(fd_, POLLOUT);
         if (poll(&p, 1, poll_step_ms) <= 0)
             continue;
         const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -94,7 +143,7 @@ void ResponseStream::stall(std::chrono::milliseconds limit) {
     const auto deadline = Clock::now() + limit;
     char byte;
     while (!stopping_ && Clock::now() < deadline) {
-        pollfd p{fd_, POLLIN | POLLRDHUP, 0};
+        pollfd p = poll_entry(fd_, POLLIN | POLLRDHUP);
         if (poll(&p, 1, poll_step_ms) > 0 && recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0)
             return;
     }
@@ -102,7 +151,7 @@ void ResponseStream::stall(std::chrono::milliseconds limit) {
 
 LoopbackHttpServer::LoopbackHttpServer(Responder responder, std::chrono::milliseconds lifetime)
     : responder_(std::move(responder)) {
-    SocketFd listener(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    SocketFd listener(open_socket());
     const sockaddr_in address = loopback_address(0);
     if (listener.get() < 0 || bind(listener.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
         listen(listener.get(), 16) != 0)
@@ -129,7 +178,7 @@ std::vector<ReceivedRequest> LoopbackHttpServer::requests() const {
 
 void LoopbackHttpServer::serve(Clock::time_point deadline) {
     while (!stopping_ && Clock::now() < deadline) {
-        pollfd p{listener_, POLLIN, 0};
+        pollfd p = poll_entry(listener_, POLLIN);
         if (poll(&p, 1, poll_step_ms) <= 0)
             continue;
         SocketFd client(accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC));
@@ -166,7 +215,7 @@ std::string http_response(int status, std::string_view reason, std::string_view 
 }
 
 int unused_loopback_port() {
-    SocketFd probe(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    SocketFd probe(open_socket());
     const sockaddr_in address = loopback_address(0);
     if (probe.get() < 0 || bind(probe.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
         throw std::runtime_error("cannot bind on 127.0.0.1");

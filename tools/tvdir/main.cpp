@@ -4,23 +4,32 @@
 #include "page_dump.h"
 #include "page_import.h"
 #include "page_source.h"
+#ifndef _WIN32
 #include "probe.h"
+#endif
 
 #include "directory/page.h"
-#include "platform/linux/http_limits.h"
+#include "platform/http_limits.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
-using tv::platform::linux_desktop::kBodyCap;
+using tv::platform::kBodyCap;
 
 constexpr int kClean = 0;
 constexpr int kProblemsListed = 1;
@@ -32,7 +41,7 @@ constexpr double kMaxTimeoutSeconds = 600;
 constexpr std::string_view kUsage =
     "usage: tvdir show PAGE\n"
     "       tvdir check [--verbose] [--partial] PAGE\n"
-    "       tvdir probe [--quiet] [--jobs N] [--timeout SECONDS] PAGE\n"
+    "       tvdir probe [--quiet] [--jobs N] [--timeout SECONDS] PAGE   (not on Windows)\n"
     "       tvdir import PLAYLIST [--onto PAGE] > NEW-PAGE\n"
     "PAGE is a file or an http:// or https:// address of a GBK directory page.\n"
     "show   prints every directory value as the portal stores it and the two switches.\n"
@@ -50,6 +59,16 @@ void write(std::FILE *stream, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stream);
 }
 
+#ifdef _WIN32
+// What probe is given on Linux; on Windows its options are read and refused.
+struct ProbeSettings {
+    std::size_t jobs = 8;
+    std::chrono::milliseconds timeout{10'000};
+};
+#else
+using ProbeSettings = tv::tvdir::ProbeOptions;
+#endif
+
 struct Arguments {
     std::string command;
     std::string page;
@@ -57,7 +76,7 @@ struct Arguments {
     bool partial = false;
     bool quiet = false; // probe: no lines for keys without a value
     std::string onto;   // import: the page whose other entries are kept
-    tv::tvdir::ProbeOptions probe;
+    ProbeSettings probe;
 };
 
 std::optional<std::size_t> parse_jobs(std::string_view text) {
@@ -126,6 +145,12 @@ std::optional<Arguments> parse(int argc, char **argv) {
     return a;
 }
 
+#ifdef _WIN32
+int run_probe(const Arguments &, const tv::tvdir::PageBytes &) {
+    write(stderr, "tvdir: probe is not available on Windows; run it on Linux\n");
+    return kCannotRun;
+}
+#else
 int run_probe(const Arguments &a, const tv::tvdir::PageBytes &page) {
     if (page.http_status != 0 && page.http_status != 200) {
         write(stderr, "tvdir: cannot read " + a.page + ": the answer is HTTP " + std::to_string(page.http_status) +
@@ -154,6 +179,7 @@ int run_probe(const Arguments &a, const tv::tvdir::PageBytes &page) {
     write(stdout, tv::tvdir::summary_of(statuses) + "\n");
     return tv::tvdir::all_ok(statuses) ? kClean : kProblemsListed;
 }
+#endif
 
 std::string joined(const std::vector<std::string_view> &keys) {
     std::string out;
@@ -216,6 +242,12 @@ int run_import(const Arguments &a) {
 } // namespace
 
 int main(int argc, char **argv) {
+#ifdef _WIN32
+    // The same bytes as on Linux: UTF-8 text with bare line ends, shown as UTF-8 by a console.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    SetConsoleOutputCP(CP_UTF8);
+#endif
     if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
         write(stdout, kUsage);
         return kClean;

@@ -10,7 +10,7 @@
 #include "key_use.h"
 #include "near_miss.h"
 #include "page_dump.h"
-#include "platform/linux/http_limits.h"
+#include "platform/http_limits.h"
 
 #include <algorithm>
 #include <optional>
@@ -20,7 +20,7 @@ namespace tv::tvdir {
 
 namespace {
 
-using platform::linux_desktop::kBodyCap;
+using platform::kBodyCap;
 
 constexpr std::size_t kInvalidOffsetsListed = 20;
 constexpr std::size_t kMissingKeysNamed = 5;

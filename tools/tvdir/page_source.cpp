@@ -1,7 +1,7 @@
 #include "page_source.h"
 
 #include "escape.h"
-#include "platform/linux/http_limits.h"
+#include "platform/http_limits.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -13,7 +13,7 @@ namespace tv::tvdir {
 
 namespace {
 
-using platform::linux_desktop::kBodyCap;
+using platform::kBodyCap;
 
 struct FileCloser {
     void operator()(std::FILE *file) const { std::fclose(file); }

@@ -7,7 +7,7 @@
 #include "escape.h"
 #include "hls_playlist.h"
 #include "key_use.h"
-#include "platform/linux/http_limits.h"
+#include "platform/http_limits.h"
 #include "playback/channels.h"
 #include "web_fetch.h"
 
@@ -122,7 +122,7 @@ public:
 
 private:
     static FetchLimits limits(milliseconds left) {
-        const milliseconds connect(platform::linux_desktop::kConnectTimeoutMs);
+        const milliseconds connect(platform::kConnectTimeoutMs);
         return {std::min(connect, left), left, kProbeBodyCap};
     }
 
@@ -146,7 +146,7 @@ private:
                 return settle(kDead, "redirect to " + received(r.redirect_target) + ": " + received(r.reason));
             return settle(kDead, received(r.reason));
         case FetchResult::Outcome::TooManyRedirects:
-            return settle(kDead, "more than " + std::to_string(platform::linux_desktop::kMaxRedirects) +
+            return settle(kDead, "more than " + std::to_string(platform::kMaxRedirects) +
                                      " redirects from " + address_);
         case FetchResult::Outcome::RedirectRefused:
             if (directory::is_web_address(r.redirect_target))

@@ -1,7 +1,7 @@
 #include "web_fetch.h"
 
+#include "platform/http_limits.h"
 #include "platform/linux/curl_handles.h"
-#include "platform/linux/http_limits.h"
 
 #include <algorithm>
 #include <map>
@@ -15,7 +15,7 @@ using namespace platform::linux_desktop;
 namespace {
 
 using namespace std::chrono_literals;
-namespace limits = platform::linux_desktop;
+namespace limits = platform;
 
 // Where a body goes: kept up to the cap, looked through past it up to the scan limit; reaching
 // that ends the transfer on purpose.

@@ -11,8 +11,6 @@
 namespace tv::platform::linux_desktop {
 namespace {
 
-constexpr std::string_view kStoppedReason = "stopped: the program was asked to close a window";
-
 // Where the body goes: kept up to the cap; reaching the cap ends the transfer.
 struct BodySink {
     std::string body;

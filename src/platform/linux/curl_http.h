@@ -1,7 +1,7 @@
 #pragma once
 // HTTP GET on libcurl: one blocking request per call, caches bypassed, bounded in time and size.
 #include "platform/http.h"
-#include "platform/linux/http_limits.h"
+#include "platform/http_limits.h"
 
 #include <cstddef>
 #include <string>

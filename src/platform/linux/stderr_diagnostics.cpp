@@ -7,15 +7,10 @@
 #include <unistd.h>
 
 namespace tv::platform::linux_desktop {
-namespace {
-
-constexpr std::string_view kPrefix = "tvportal: ";
-
-} // namespace
 
 void StderrDiagnostics::report(std::string_view line) noexcept {
     try {
-        const std::string text = std::string(kPrefix) + escaped_diagnostic(line) + '\n';
+        const std::string text = std::string(kDiagnosticPrefix) + escaped_diagnostic(line) + '\n';
         std::string_view rest = text;
         while (!rest.empty()) {
             const ssize_t n = ::write(STDERR_FILENO, rest.data(), rest.size());

@@ -1,10 +1,11 @@
 #pragma once
-// The limits every HTTP request of the portal keeps, shared with the maintainer's tool so that it
-// fetches pages and addresses the way the portal does.
+// The limits every HTTP request of the portal keeps, on every platform (libcurl on Linux, WinINet
+// on Windows), shared with the maintainer's tool so that it fetches pages and addresses the way
+// the portal does.
 #include <cstddef>
 #include <string_view>
 
-namespace tv::platform::linux_desktop {
+namespace tv::platform {
 
 inline constexpr long kConnectTimeoutMs = 10'000;
 inline constexpr long kTotalTimeoutMs = 30'000;
@@ -15,4 +16,4 @@ inline constexpr long kMaxRedirects = 5;
 inline constexpr const char *kWebProtocols = "http,https";
 inline constexpr std::string_view kUserAgent = "tvportal/0.1";
 
-} // namespace tv::platform::linux_desktop
+} // namespace tv::platform
