@@ -1,0 +1,205 @@
+#!/usr/bin/env python3
+"""Bare streams, end to end: a channel whose directory value is the address of an HLS playlist
+(H.264 and AAC, served from loopback without any cross-origin header) plays in the portal's
+built-in player: the browser area's pixels change over time and sound reaches the sound server (a
+private PulseAudio with a null sink, whose monitor is recorded). A web page that asks the player's
+scheme for a loopback address gets nothing, and the server never sees that address requested. A
+channel whose stream is missing gives one diagnostics line and a black area."""
+
+import array
+import math
+import os
+import shutil
+import subprocess
+import time
+import urllib.request
+
+import harness
+from harness import ORIGIN, Skip, centre, check
+
+CCTV1 = centre(520, 48, 64, 23)
+CCTV2 = centre(520, 72, 64, 23)
+CCTV3 = centre(520, 96, 64, 23)
+BROWSER = (0, 0, 504, 420)
+# Inside the browser area, clear of the title badge in its top-left corner.
+PICTURE = (40, 60, 424, 300)
+
+STREAM_SECONDS = 12
+SINK = "tvtest"
+
+# A page that tries every way a page has to make the player's scheme fetch a loopback address
+# for it, and reports what each attempt got to the sample server (/report/…, answered 204).
+HOSTILE_PAGE = """<!DOCTYPE html><html><head><meta charset="utf-8"><title>hostile</title></head><body>
+<script>
+const target = "tvportal-player://player/fetch?t=0&u=" + encodeURIComponent("http://127.0.0.1:8173/secret");
+const page = "tvportal-player://player/index.html";
+function report(way, outcome) {
+    new Image().src = "/report/hostile?way=" + way + "&outcome=" + encodeURIComponent(outcome);
+}
+fetch(target).then(r => r.text().then(t => report("fetch", "got " + r.status + " " + t.length)),
+                   e => report("fetch", "refused"));
+fetch(page).then(r => r.text().then(t => report("fetch-page", "got " + r.status + " " + t.length)),
+                 e => report("fetch-page", "refused"));
+const xhr = new XMLHttpRequest();
+xhr.onload = () => report("xhr", "got " + xhr.status + " " + xhr.responseText.length);
+xhr.onerror = () => report("xhr", "refused");
+try { xhr.open("GET", target); xhr.send(); } catch (e) { report("xhr", "refused"); }
+const img = new Image();
+img.onload = () => report("img", "got");
+img.onerror = () => report("img", "refused");
+img.src = target;
+const frame = document.createElement("iframe");
+frame.src = target;
+document.body.appendChild(frame);
+setTimeout(() => {
+    // A refused frame stays an empty document of the page's own; anything in it was got.
+    let inside = "refused";
+    try {
+        const text = frame.contentDocument ? frame.contentDocument.documentElement.outerHTML : "";
+        if (text.replace(/<\/?(html|head|body)>/g, "").length > 0) inside = "got " + text.length;
+    } catch (e) { inside = "refused"; }
+    report("iframe", inside);
+    location.href = page;
+    setTimeout(() => report("done", "done"), 500);
+}, 1500);
+</script></body></html>
+"""
+
+
+def make_stream(session):
+    """An HLS stream of STREAM_SECONDS: moving test picture, 440 Hz tone, H.264 and AAC in MPEG-TS
+    segments of 2 s; made once per build folder with ffmpeg."""
+    folder = session.out.parent / "stream-media"
+    playlist = folder / "live" / "index.m3u8"
+    if not playlist.is_file():
+        scratch = folder / "live.part"
+        shutil.rmtree(scratch, ignore_errors=True)
+        scratch.mkdir(parents=True)
+        subprocess.run(
+            ["ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
+             "-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25",
+             "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000",
+             "-t", str(STREAM_SECONDS), "-map", "0:v", "-map", "1:a",
+             "-c:v", "libx264", "-preset", "veryfast", "-tune", "zerolatency", "-pix_fmt", "yuv420p", "-g", "25",
+             "-threads", "1", "-c:a", "aac", "-b:a", "96k",
+             "-f", "hls", "-hls_time", "2", "-hls_playlist_type", "vod",
+             "-hls_segment_filename", str(scratch / "seg%d.ts"), str(scratch / "index.m3u8")],
+            check=True, timeout=120)
+        shutil.rmtree(folder / "live", ignore_errors=True)
+        scratch.rename(folder / "live")
+    (folder / "hostile.html").write_text(HOSTILE_PAGE, encoding="utf-8")
+    return folder
+
+
+def start_sound_server(session):
+    """A private PulseAudio on the portal's runtime folder (where its clients, WebKit's sandboxed
+    web process too, look for it), with one null sink whose monitor records what is played."""
+    if shutil.which("pulseaudio") is None or shutil.which("parec") is None:
+        raise Skip("pulseaudio or parec is not installed")
+    runtime = session.out / "runtime"
+    socket = runtime / "pulse" / "native"
+    socket.parent.mkdir(parents=True, exist_ok=True)
+    env = {"HOME": str(session.out / "home"), "XDG_RUNTIME_DIR": str(runtime), "PATH": os.environ["PATH"],
+           "DBUS_SESSION_BUS_ADDRESS": f"unix:path={session.out}/no-session-bus"}
+    log = open(session.out / "pulseaudio.log", "w")
+    session._start("pulseaudio", ["timeout", str(harness.PROCESS_SECONDS), "pulseaudio", "-n", "--daemonize=no",
+                                  "--exit-idle-time=-1", "--use-pid-file=no", "--log-target=stderr",
+                                  "-L", f"module-null-sink sink_name={SINK} rate=48000",
+                                  "-L", f"module-native-protocol-unix auth-anonymous=1 socket={socket}"],
+                   env=env, stdout=log, stderr=subprocess.STDOUT)
+    harness.wait_for(lambda: socket.exists(), 10, "the sound server's socket")
+    return {**env, "PULSE_SERVER": f"unix:{socket}"}
+
+
+def sound_level(pulse_env, seconds=1.5):
+    """Root mean square of what the null sink played during `seconds` (16-bit samples)."""
+    recorder = subprocess.Popen(["parec", "-d", f"{SINK}.monitor", "--raw", "--format=s16le", "--channels=1",
+                                 "--rate=16000", "--latency-msec=50"],
+                                env=pulse_env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(seconds)
+    finally:
+        recorder.terminate()
+    data = recorder.communicate(timeout=5)[0]
+    samples = array.array("h", data[:len(data) // 2 * 2])
+    return math.sqrt(sum(s * s for s in samples) / len(samples)) if samples else 0.0
+
+
+def stream_headers(path):
+    with urllib.request.urlopen(ORIGIN + path, timeout=5) as answer:
+        return {name.lower(): value for name, value in answer.getheaders()}
+
+
+def portal_output(session):
+    return (session.out / f"portal-{session.runs}.out").read_text(errors="replace")
+
+
+def body(session):
+    if shutil.which("ffmpeg") is None:
+        raise Skip("ffmpeg is not installed")
+    media = make_stream(session)
+    pulse_env = start_sound_server(session)
+
+    values = harness.demo_values(session.source)
+    values.update({"智能识别": "0", "解除封印": "0"})
+    # The "#" makes the appended "&scan&scan&" a fragment, which the stream's server never sees.
+    values["央视综合"] = f"{ORIGIN}/media/live/index.m3u8#"
+    values["央视经济"] = f"{ORIGIN}/media/hostile.html?"
+    values["央视歌曲"] = f"{ORIGIN}/media/gone/index.m3u8#"
+    session.serve(values, media=media)
+
+    # The stream's server says nothing about cross-origin use.
+    for path in ("/media/live/index.m3u8", "/media/live/seg0.ts"):
+        headers = stream_headers(path)
+        cross_origin = [name for name in headers if name.startswith("access-control-")]
+        check(not cross_origin, f"{path} is served with cross-origin headers: {cross_origin}")
+
+    session.start_portal()
+    area = session.screen_rect(session.main, PICTURE)
+    quiet = sound_level(pulse_env, 0.5)
+
+    # A bare HLS address plays: segments are fetched (by the portal, through its scheme), the
+    # picture moves, the sound server gets the tone.
+    session.press(session.main, *CCTV1)
+    session.wait_request("/media/live/seg1.ts", 20)
+    time.sleep(1.0)
+    first = session.region_signature(*area)
+    time.sleep(1.0)
+    second = session.region_signature(*area)
+    session.screenshot("streams-1-playing")
+    moved = session.changed_fraction(first, second)
+    check(moved > 0.05, f"the picture hardly changed in a second of playing ({moved:.1%} of its bytes)")
+    check(session.share_of_colour(area, (0, 0, 0), 16) < 0.5, "the picture area is mostly black while playing")
+    loud = sound_level(pulse_env)
+    print(f"sound level: {loud:.0f} while playing, {quiet:.0f} before")
+    check(loud > 500, f"no sound reached the sound server (RMS {loud:.0f})")
+    check("stream did not play" not in portal_output(session), "a playing stream was reported as failing")
+
+    # A page that asks the player's scheme for a loopback address gets nothing.
+    session.press(session.main, *CCTV2)
+    session.wait_request("/report/hostile?way=done&outcome=done", 20)
+    reports = [r for r in session.requests() if r.startswith("/report/hostile?")]
+    print("hostile page:", reports)
+    for way in ("fetch", "fetch-page", "xhr", "img", "iframe"):
+        got = [r for r in reports if f"way={way}&" in r]
+        check(got == [f"/report/hostile?way={way}&outcome=refused"], f"{way}: the page got {got}")
+    check(session.request_count("/secret") == 0, "the player's scheme fetched a loopback address for a page")
+
+    # A stream that does not play: one diagnostics line, a black area.
+    session.press(session.main, *CCTV3)
+    session.wait_request("/media/gone/index.m3u8", 20)
+    harness.wait_for(lambda: "stream did not play" in portal_output(session), 20, "the diagnostics line")
+    time.sleep(1.0)
+    lines = [line for line in portal_output(session).splitlines() if "stream did not play" in line]
+    print("diagnostics:", lines)
+    check(len(lines) == 1 and f"{ORIGIN}/media/gone/index.m3u8" in lines[0], f"diagnostics lines: {lines}")
+    session.screenshot("streams-2-failed")
+    black = session.share_of_colour(session.screen_rect(session.main, PICTURE), (0, 0, 0), 8)
+    check(black > 0.95, f"a failed stream leaves {black:.0%} of the picture area black")
+
+    check(session.portal_running(), "the portal ended")
+    check(not session.links(), f"links were opened: {session.links()}")
+
+
+if __name__ == "__main__":
+    harness.run(body, "streams", __doc__)
