@@ -20,6 +20,8 @@ from harness import ORIGIN, Skip, centre, check
 CCTV1 = centre(520, 48, 64, 23)
 CCTV2 = centre(520, 72, 64, 23)
 CCTV3 = centre(520, 96, 64, 23)
+CCTV4 = centre(520, 120, 64, 23)
+CCTV5 = centre(520, 144, 64, 23)
 BROWSER = (0, 0, 504, 420)
 # Inside the browser area, clear of the title badge in its top-left corner.
 PICTURE = (40, 60, 424, 300)
@@ -85,6 +87,12 @@ def make_stream(session):
              "-f", "hls", "-hls_time", "2", "-hls_playlist_type", "vod",
              "-hls_segment_filename", str(scratch / "seg%d.ts"), str(scratch / "index.m3u8")],
             check=True, timeout=120)
+        # The same picture and sound as one FLV file and one MPEG-TS file, as a live HTTP-FLV
+        # or MPEG-TS address answers them.
+        segments = [str(scratch / f"seg{n}.ts") for n in range(STREAM_SECONDS // 2)]
+        for container, name in (("flv", "live.flv"), ("mpegts", "live.ts")):
+            subprocess.run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", "concat:" + "|".join(segments),
+                            "-c", "copy", "-f", container, str(scratch / name)], check=True, timeout=60)
         shutil.rmtree(folder / "live", ignore_errors=True)
         scratch.rename(folder / "live")
     (folder / "hostile.html").write_text(HOSTILE_PAGE, encoding="utf-8")
@@ -125,6 +133,13 @@ def sound_level(pulse_env, seconds=1.5):
     return math.sqrt(sum(s * s for s in samples) / len(samples)) if samples else 0.0
 
 
+def picture_moves(session, area):
+    """Whether the picture changes visibly within half a second."""
+    first = session.region_signature(*area)
+    time.sleep(0.5)
+    return session.changed_fraction(first, session.region_signature(*area)) > 0.05
+
+
 def stream_headers(path):
     with urllib.request.urlopen(ORIGIN + path, timeout=5) as answer:
         return {name.lower(): value for name, value in answer.getheaders()}
@@ -146,6 +161,8 @@ def body(session):
     values["央视综合"] = f"{ORIGIN}/media/live/index.m3u8#"
     values["央视经济"] = f"{ORIGIN}/media/hostile.html?"
     values["央视歌曲"] = f"{ORIGIN}/media/gone/index.m3u8#"
+    values["央视国际"] = f"{ORIGIN}/media/live/live.flv#"  # served as application/octet-stream
+    values["央视体育"] = f"{ORIGIN}/media/live/live.ts#"  # served as video/mp2t
     session.serve(values, media=media)
 
     # The stream's server says nothing about cross-origin use.
@@ -173,6 +190,14 @@ def body(session):
     loud = sound_level(pulse_env)
     print(f"sound level: {loud:.0f} while playing, {quiet:.0f} before")
     check(loud > 500, f"no sound reached the sound server (RMS {loud:.0f})")
+    check("stream did not play" not in portal_output(session), "a playing stream was reported as failing")
+
+    # HTTP-FLV and MPEG-TS play too (mpegts.js).
+    for button, path in ((CCTV4, "/media/live/live.flv"), (CCTV5, "/media/live/live.ts")):
+        session.press(session.main, *button)
+        session.wait_request(path, 20, count=2)  # the browser's request, then the player's
+        harness.wait_for(lambda: picture_moves(session, area), 15, f"the picture of {path} to move")
+        session.screenshot("streams-1-playing-" + path.rsplit(".", 1)[1])
     check("stream did not play" not in portal_output(session), "a playing stream was reported as failing")
 
     # A page that asks the player's scheme for a loopback address gets nothing.
