@@ -97,12 +97,21 @@
         fail("the picture cannot be played" + (error ? " (media error " + error.code + (error.message ? ": " + error.message : "") + ")" : ""));
     });
 
+    // Only the library the stream needs is loaded: each is several hundred KiB of script.
+    function with_library(file, play) {
+        const script = document.createElement("script");
+        script.src = file;
+        script.onload = play;
+        script.onerror = play; // play() reports the library as missing
+        document.head.appendChild(script);
+    }
+
     if (kind === "hls")
-        play_hls();
+        with_library("hls.min.js", play_hls);
     else if (kind === "flv")
-        play_mpegts("flv");
+        with_library("mpegts.js", function () { play_mpegts("flv"); });
     else if (kind === "ts")
-        play_mpegts("mpegts");
+        with_library("mpegts.js", function () { play_mpegts("mpegts"); });
     else
         fail("unknown stream kind '" + kind + "'");
 })();
