@@ -2,15 +2,21 @@
 """Bare streams, end to end: a channel whose directory value is the address of an HLS playlist
 (H.264 and AAC, served from loopback without any cross-origin header) plays in the portal's
 built-in player: the browser area's pixels change over time and sound reaches the sound server (a
-private PulseAudio with a null sink, whose monitor is recorded). A web page that asks the player's
-scheme for a loopback address gets nothing, and the server never sees that address requested. A
-channel whose stream is missing gives one diagnostics line and a black area."""
+private PulseAudio with a null sink, whose monitor is recorded). HTTP-FLV and MPEG-TS addresses
+play too. Live streams that never end let their connections go when the channel changes, so more
+of them than the portal fetches at once can be watched one after the other. A web page that asks
+the player's scheme for a loopback address gets nothing, and the server never sees that address
+requested (the page also tries to navigate to the player page: were that followed, the page would
+be gone before its last report). A channel whose stream is missing gives one diagnostics line and
+a black area."""
 
 import array
+import http.server
 import math
 import os
 import shutil
 import subprocess
+import threading
 import time
 import urllib.request
 
@@ -22,6 +28,9 @@ CCTV2 = centre(520, 72, 64, 23)
 CCTV3 = centre(520, 96, 64, 23)
 CCTV4 = centre(520, 120, 64, 23)
 CCTV5 = centre(520, 144, 64, 23)
+# CCTV-6 to CCTV-9, then CCTV-10 to CCTV-13 in the second column.
+LIVE_BUTTONS = [centre(520, top, 64, 23) for top in (168, 192, 216, 240)] + \
+    [centre(592, top, 64, 23) for top in (48, 72, 96, 120)]
 BROWSER = (0, 0, 504, 420)
 # Inside the browser area, clear of the title badge in its top-left corner.
 PICTURE = (40, 60, 424, 300)
@@ -133,6 +142,54 @@ def sound_level(pulse_env, seconds=1.5):
     return math.sqrt(sum(s * s for s in samples) / len(samples)) if samples else 0.0
 
 
+class EndlessFlv:
+    """A live HTTP-FLV server on a free loopback port: each answer is the FLV file sent on and on,
+    a little every 0.2 s, for at most 30 s. Counts the answers still being sent."""
+
+    def __init__(self, flv_file):
+        data = flv_file.read_bytes()
+        owner = self
+        self.open = 0
+        self.lock = threading.Lock()
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def log_message(self, *args):
+                pass
+
+            def do_GET(self):
+                self.send_response(200)
+                self.send_header("Content-Type", "video/x-flv")
+                self.end_headers()
+                with owner.lock:
+                    owner.open += 1
+                try:
+                    self.wfile.write(data[:100_000])
+                    position, end = 100_000, time.monotonic() + 30
+                    while time.monotonic() < end:
+                        self.wfile.write(data[position:position + 20_000])
+                        self.wfile.flush()
+                        position = position + 20_000 if position + 20_000 < len(data) else 13
+                        time.sleep(0.2)
+                except OSError:
+                    pass  # the portal closed the connection
+                finally:
+                    with owner.lock:
+                        owner.open -= 1
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.server.daemon_threads = True
+        self.port = self.server.server_address[1]
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def open_answers(self):
+        with self.lock:
+            return self.open
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
 def picture_moves(session, area):
     """Whether the picture changes visibly within half a second."""
     first = session.region_signature(*area)
@@ -163,6 +220,11 @@ def body(session):
     values["央视歌曲"] = f"{ORIGIN}/media/gone/index.m3u8#"
     values["央视国际"] = f"{ORIGIN}/media/live/live.flv#"  # served as application/octet-stream
     values["央视体育"] = f"{ORIGIN}/media/live/live.ts#"  # served as video/mp2t
+    endless = EndlessFlv(media / "live" / "live.flv")
+    session.closers.append(endless.close)
+    live_keys = ["央视电影", "央视军农", "央视剧场", "央视记录", "央视科教", "央视戏曲", "央视社会", "央视新闻"]
+    for number, key in enumerate(live_keys):
+        values[key] = f"http://127.0.0.1:{endless.port}/live{number}.flv#"
     session.serve(values, media=media)
 
     # The stream's server says nothing about cross-origin use.
@@ -199,6 +261,17 @@ def body(session):
         harness.wait_for(lambda: picture_moves(session, area), 15, f"the picture of {path} to move")
         session.screenshot("streams-1-playing-" + path.rsplit(".", 1)[1])
     check("stream did not play" not in portal_output(session), "a playing stream was reported as failing")
+
+    # Live streams that never end: more channels, one after the other, than the portal fetches at
+    # once. Each channel change lets the previous stream's connection go, so the streams never
+    # use up the fetches, and the HLS channel still plays after them.
+    for number in range(len(live_keys)):
+        session.press(session.main, *LIVE_BUTTONS[number])
+        time.sleep(1.5)
+        check(endless.open_answers() <= 2, f"{endless.open_answers()} live answers still open after "
+                                           f"{number + 1} channel changes")
+    session.press(session.main, *CCTV1)
+    harness.wait_for(lambda: picture_moves(session, area), 15, "the HLS picture to move after the live channels")
 
     # A page that asks the player's scheme for a loopback address gets nothing.
     session.press(session.main, *CCTV2)
