@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <sys/random.h>
 #include <utility>
@@ -17,6 +18,8 @@ constexpr const char *kScheme = "tvportal-player";
 constexpr std::string_view kPagePrefix = "tvportal-player://player/index.html?";
 constexpr const char *kViewKey = "tvportal-stream-player";
 constexpr std::size_t kReasonCap = 300;
+constexpr std::string_view kPagePath = "/index.html";
+constexpr const char *kBlackPage = "<!DOCTYPE html><html><body style=\"margin:0;background:#000\"></body></html>";
 
 // The files the scheme serves from the player folder, by path, and nothing else.
 struct PlayerFile {
@@ -79,22 +82,33 @@ void refuse(WebKitURISchemeRequest *request) {
     g_error_free(error);
 }
 
-void serve_file(WebKitURISchemeRequest *request, const PlayerFile &file) {
-    const std::filesystem::path path = config().dir / std::string(file.path.substr(1));
-    gchar *contents = nullptr;
-    gsize length = 0;
-    if (config().dir.empty() || !g_file_get_contents(path.c_str(), &contents, &length, nullptr)) {
-        GError *error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no %s", path.c_str());
-        webkit_uri_scheme_request_finish_error(request, error);
-        g_error_free(error);
-        return;
-    }
+void report_failure(ViewPlayer &player, std::string why);
+
+void answer_with(WebKitURISchemeRequest *request, gchar *contents, gsize length, const char *content_type) {
     GInputStream *stream = g_memory_input_stream_new_from_data(contents, static_cast<gssize>(length), g_free);
     WebKitURISchemeResponse *response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(length));
-    webkit_uri_scheme_response_set_content_type(response, file.content_type);
+    webkit_uri_scheme_response_set_content_type(response, content_type);
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
     g_object_unref(stream);
+}
+
+// The player's files; without its page (not installed, or never configured) a black page that
+// says why, so the viewer gets a black area rather than the browser's error page.
+void serve_file(WebKitURISchemeRequest *request, const PlayerFile &file, ViewPlayer &player) {
+    const std::filesystem::path path = config().dir / std::string(file.path.substr(1));
+    gchar *contents = nullptr;
+    gsize length = 0;
+    if (!config().dir.empty() && g_file_get_contents(path.c_str(), &contents, &length, nullptr)) {
+        answer_with(request, contents, length, file.content_type);
+    } else if (file.path == kPagePath) {
+        report_failure(player, "the player page is not installed: " + path.string());
+        answer_with(request, g_strdup(kBlackPage), std::strlen(kBlackPage), "text/html");
+    } else {
+        GError *error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no %s", path.c_str());
+        webkit_uri_scheme_request_finish_error(request, error);
+        g_error_free(error);
+    }
 }
 
 std::string parameter(GHashTable *params, const char *name) {
@@ -147,7 +161,7 @@ void on_request(WebKitURISchemeRequest *request, gpointer) {
             if (f.path == path)
                 file = &f;
         if (file != nullptr)
-            serve_file(request, *file);
+            serve_file(request, *file, *player);
         else
             refuse(request);
     }
