@@ -17,6 +17,17 @@
         return "fetch?t=" + encodeURIComponent(token) + "&u=" + encodeURIComponent(url);
     }
 
+    // When the viewer changes channel the player stops with the page, so no stream goes on
+    // loading behind the next one; an "unload" handler also keeps the page out of WebKit's
+    // back-forward cache, where its media pipeline would live on.
+    function stop_with_page(stop) {
+        window.addEventListener("unload", function () {
+            stop();
+            video.removeAttribute("src");
+            video.load();
+        });
+    }
+
     function fail(why) {
         if (failed)
             return;
@@ -68,6 +79,7 @@
             fail(data.type + " " + data.details + status);
             hls.destroy();
         });
+        stop_with_page(function () { hls.destroy(); });
         hls.loadSource(stream);
         hls.attachMedia(video);
     }
@@ -79,17 +91,45 @@
             return fail("this browser cannot play " + type + " (no Media Source Extensions)");
         const player = mpegts.createPlayer(
             {type: type, isLive: true, url: through_portal(stream)},
-            {enableWorker: false, enableStashBuffer: false, lazyLoad: false});
+            {enableWorker: false, lazyLoad: false, autoCleanupSourceBuffer: true});
         player.on(mpegts.Events.ERROR, function (type, details, info) {
             const status = info && info.code ? " HTTP " + info.code : "";
             fail(type + " " + details + status);
             player.destroy();
         });
+        stop_with_page(function () { player.destroy(); });
         player.attachMediaElement(video);
+        keep_moving();
         player.load();
         const started = player.play();
         if (started && started.catch)
             started.catch(function () {});
+    }
+
+    // WebKit's media pipeline sometimes never finishes a seek made while it starts (mpegts.js
+    // seeks over the small gap before the first buffered moment): the time stays put, "seeking"
+    // never ends, though seconds are buffered ahead. hls.js steps over such stalls itself; for
+    // mpegts.js the player seeks once more, a little further on, when the time has not moved
+    // for two seconds while more than half a second is buffered ahead of it.
+    function keep_moving() {
+        let last = -1, still = 0;
+        setInterval(function () {
+            if (failed || video.paused)
+                return;
+            const now = video.currentTime;
+            still = now === last ? still + 1 : 0;
+            last = now;
+            if (still < 2)
+                return;
+            for (let i = 0; i < video.buffered.length; i++) {
+                const start = video.buffered.start(i), end = video.buffered.end(i);
+                if (end - Math.max(now, start) > 0.5) {
+                    video.currentTime = Math.max(now, start) + 0.1;
+                    still = 0;
+                    break;
+                }
+            }
+        }, 1000);
     }
 
     video.addEventListener("error", function () {

@@ -28,6 +28,7 @@ CCTV2 = centre(520, 72, 64, 23)
 CCTV3 = centre(520, 96, 64, 23)
 CCTV4 = centre(520, 120, 64, 23)
 CCTV5 = centre(520, 144, 64, 23)
+CCTV_KIDS = centre(592, 144, 64, 23)  # "CCTV-少儿"
 # CCTV-6 to CCTV-9, then CCTV-10 to CCTV-13 in the second column.
 LIVE_BUTTONS = [centre(520, top, 64, 23) for top in (168, 192, 216, 240)] + \
     [centre(592, top, 64, 23) for top in (48, 72, 96, 120)]
@@ -142,14 +143,22 @@ def sound_level(pulse_env, seconds=1.5):
     return math.sqrt(sum(s * s for s in samples) / len(samples)) if samples else 0.0
 
 
-class EndlessFlv:
-    """A live HTTP-FLV server on a free loopback port: each answer is the FLV file sent on and on,
-    a little every 0.2 s, for at most 30 s. Counts the answers still being sent."""
+class LiveServer:
+    """Live streams on a free loopback port.
+    /plain/now.m3u8: the test stream's segments as a live playlist (no end, no playlist type),
+      with absolute addresses on the sample server, sent as text/plain;
+    anything else: HTTP-FLV that never ends, the FLV file sent on and on, a little every 0.2 s,
+      for at most 30 s per answer. Counts the FLV answers still being sent."""
 
-    def __init__(self, flv_file):
-        data = flv_file.read_bytes()
+    def __init__(self, media):
+        data = (media / "live" / "live.flv").read_bytes()
+        vod = (media / "live" / "index.m3u8").read_text()
+        playlist = "\n".join(f"{ORIGIN}/media/live/{line}" if line.endswith(".ts") else line
+                             for line in vod.splitlines()
+                             if not line.startswith(("#EXT-X-ENDLIST", "#EXT-X-PLAYLIST-TYPE"))).encode()
         owner = self
         self.open = 0
+        self.paths = []
         self.lock = threading.Lock()
 
         class Handler(http.server.BaseHTTPRequestHandler):
@@ -157,6 +166,15 @@ class EndlessFlv:
                 pass
 
             def do_GET(self):
+                with owner.lock:
+                    owner.paths.append(self.path)
+                if self.path.startswith("/plain/now.m3u8"):
+                    self.send_response(200)
+                    self.send_header("Content-Type", "text/plain")
+                    self.send_header("Content-Length", str(len(playlist)))
+                    self.end_headers()
+                    self.wfile.write(playlist)
+                    return
                 self.send_response(200)
                 self.send_header("Content-Type", "video/x-flv")
                 self.end_headers()
@@ -181,6 +199,10 @@ class EndlessFlv:
         self.port = self.server.server_address[1]
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
+    def requested(self, prefix):
+        with self.lock:
+            return sum(1 for path in self.paths if path.startswith(prefix))
+
     def open_answers(self):
         with self.lock:
             return self.open
@@ -188,6 +210,14 @@ class EndlessFlv:
     def close(self):
         self.server.shutdown()
         self.server.server_close()
+
+
+def wait_until_playing(session, area, what, label):
+    """Waits up to 15 s for the picture to move; the screen is kept under `label` either way."""
+    try:
+        harness.wait_for(lambda: picture_moves(session, area), 15, f"the picture of {what} to move")
+    finally:
+        session.screenshot(label)
 
 
 def picture_moves(session, area):
@@ -220,8 +250,9 @@ def body(session):
     values["央视歌曲"] = f"{ORIGIN}/media/gone/index.m3u8#"
     values["央视国际"] = f"{ORIGIN}/media/live/live.flv#"  # served as application/octet-stream
     values["央视体育"] = f"{ORIGIN}/media/live/live.ts#"  # served as video/mp2t
-    endless = EndlessFlv(media / "live" / "live.flv")
+    endless = LiveServer(media)
     session.closers.append(endless.close)
+    values["央视少儿"] = f"http://127.0.0.1:{endless.port}/plain/now.m3u8#"
     live_keys = ["央视电影", "央视军农", "央视剧场", "央视记录", "央视科教", "央视戏曲", "央视社会", "央视新闻"]
     for number, key in enumerate(live_keys):
         values[key] = f"http://127.0.0.1:{endless.port}/live{number}.flv#"
@@ -254,12 +285,23 @@ def body(session):
     check(loud > 500, f"no sound reached the sound server (RMS {loud:.0f})")
     check("stream did not play" not in portal_output(session), "a playing stream was reported as failing")
 
+    # A live playlist sent as text/plain plays from near its end.
+    segments_before = len([r for r in session.requests() if r.endswith(".ts")])
+    session.press(session.main, *CCTV_KIDS)
+    harness.wait_for(lambda: endless.requested("/plain/now.m3u8") >= 2, 20,
+                     f"the live playlist from the browser and the player (asked: {endless.paths[-4:]})")
+    try:
+        harness.wait_for(lambda: len([r for r in session.requests() if r.endswith(".ts")]) > segments_before, 20,
+                         "a segment of the live playlist")
+    finally:
+        session.screenshot("streams-1-live-asked")
+    wait_until_playing(session, area, "the live playlist", "streams-1-playing-live")
+
     # HTTP-FLV and MPEG-TS play too (mpegts.js).
     for button, path in ((CCTV4, "/media/live/live.flv"), (CCTV5, "/media/live/live.ts")):
         session.press(session.main, *button)
         session.wait_request(path, 20, count=2)  # the browser's request, then the player's
-        harness.wait_for(lambda: picture_moves(session, area), 15, f"the picture of {path} to move")
-        session.screenshot("streams-1-playing-" + path.rsplit(".", 1)[1])
+        wait_until_playing(session, area, path, "streams-1-playing-" + path.rsplit(".", 1)[1])
     check("stream did not play" not in portal_output(session), "a playing stream was reported as failing")
 
     # Live streams that never end: more channels, one after the other, than the portal fetches at
@@ -271,7 +313,7 @@ def body(session):
         check(endless.open_answers() <= 2, f"{endless.open_answers()} live answers still open after "
                                            f"{number + 1} channel changes")
     session.press(session.main, *CCTV1)
-    harness.wait_for(lambda: picture_moves(session, area), 15, "the HLS picture to move after the live channels")
+    wait_until_playing(session, area, "the HLS stream after the live channels", "streams-1-playing-again")
 
     # A page that asks the player's scheme for a loopback address gets nothing.
     session.press(session.main, *CCTV2)

@@ -15,7 +15,6 @@ namespace tv::ui::gtk {
 namespace {
 
 constexpr const char *kScheme = "tvportal-player";
-constexpr std::string_view kPagePrefix = "tvportal-player://player/index.html?";
 constexpr const char *kViewKey = "tvportal-stream-player";
 constexpr std::size_t kReasonCap = 300;
 constexpr std::string_view kPagePath = "/index.html";
@@ -69,6 +68,7 @@ const std::string &run_token() {
 struct ViewPlayer {
     std::string page;   // the player page's address
     std::string stream; // the stream it plays
+    std::string host;   // the host of its page's address
     bool reported = false;
 };
 
@@ -136,7 +136,7 @@ void on_request(WebKitURISchemeRequest *request, gpointer) {
         return;
     }
     GUri *uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED_QUERY, nullptr);
-    if (uri == nullptr || g_strcmp0(g_uri_get_host(uri), "player") != 0) {
+    if (uri == nullptr || player->host != (g_uri_get_host(uri) ? g_uri_get_host(uri) : "")) {
         if (uri != nullptr)
             g_uri_unref(uri);
         refuse(request);
@@ -178,10 +178,15 @@ struct PendingShow {
 gboolean show_now(gpointer data) {
     auto *pending = static_cast<PendingShow *>(data);
     char *escaped = g_uri_escape_string(pending->stream.c_str(), nullptr, FALSE);
-    std::string page(kPagePrefix);
+    // Each page shown gets a host of its own, so WebKit gives it a fresh web process. Measured
+    // with WebKitGTK 2.50: a second player page in the process of the first (a channel changed
+    // from one HLS stream to another) never got its Media Source opened, and stayed black.
+    static unsigned shown = 0;
+    const std::string host = "player" + std::to_string(++shown);
+    std::string page = "tvportal-player://" + host + "/index.html?";
     page += "t=" + run_token() + "&k=" + std::string(stream_kind_word(pending->kind)) + "&u=" + escaped;
     g_free(escaped);
-    g_object_set_data_full(G_OBJECT(pending->view), kViewKey, new ViewPlayer{page, pending->stream},
+    g_object_set_data_full(G_OBJECT(pending->view), kViewKey, new ViewPlayer{page, pending->stream, host},
                            [](gpointer p) { delete static_cast<ViewPlayer *>(p); });
     webkit_web_view_load_uri(pending->view, page.c_str());
     g_object_unref(pending->view);
