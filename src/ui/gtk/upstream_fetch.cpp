@@ -6,6 +6,7 @@
 #include <libsoup/soup.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <webkit2/webkit2.h>
 
 namespace tv::ui::gtk {
@@ -29,8 +30,12 @@ struct Fetch {
     int redirects = 0;
     SoupMessage *message = nullptr;
     GInputStream *body = nullptr;
-    std::unique_ptr<char[]> playlist = nullptr;
+    std::unique_ptr<char[]> playlist;
 
+    // Takes over one reference to the request.
+    Fetch(WebKitURISchemeRequest *held, std::string upstream) : request(held), address(std::move(upstream)) {}
+    Fetch(const Fetch &) = delete;
+    Fetch &operator=(const Fetch &) = delete;
     ~Fetch() {
         if (body != nullptr)
             g_object_unref(body);
@@ -163,7 +168,7 @@ void send(Fetch *fetch) {
 } // namespace
 
 void fetch_upstream(WebKitURISchemeRequest *request, const char *upstream_address) {
-    auto *fetch = new Fetch{static_cast<WebKitURISchemeRequest *>(g_object_ref(request)), upstream_address, {}};
+    auto *fetch = new Fetch(static_cast<WebKitURISchemeRequest *>(g_object_ref(request)), upstream_address);
     if (SoupMessageHeaders *asked = webkit_uri_scheme_request_get_http_headers(request)) {
         if (const char *range = soup_message_headers_get_one(asked, "Range"))
             fetch->range = range;
