@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
-"""Bare streams, end to end: a channel whose directory value is the address of an HLS playlist
-(H.264 and AAC, served from loopback without any cross-origin header) plays in the portal's
-built-in player: the browser area's pixels change over time and sound reaches the sound server (a
-private PulseAudio with a null sink, whose monitor is recorded). HTTP-FLV and MPEG-TS addresses
-play too. Live streams that never end let their connections go when the channel changes, so more
-of them than the portal fetches at once can be watched one after the other. A web page that asks
-the player's scheme for a loopback address gets nothing, and the server never sees that address
-requested (the page also tries to navigate to the player page: were that followed, the page would
-be gone before its last report). A channel whose stream is missing gives one diagnostics line and
-a black area."""
+"""Bare streams, end to end: a channel whose directory value is the address of an HLS master
+playlist (one variant, H.264 and AAC, served from loopback without any cross-origin header) plays in
+the portal's built-in player: the browser area's pixels change over time and sound reaches the sound
+server (a private PulseAudio with a null sink, whose monitor is recorded). HTTP-FLV and MPEG-TS
+addresses play too. Live streams that never end let their connections go when the channel changes,
+so more of them than the portal fetches at once can be watched one after the other. A web page that
+asks the player's scheme for a loopback address gets nothing, and the server never sees that address
+requested (the page also tries to navigate to the player page: were that followed, the page would be
+gone before its last report). A channel whose stream is missing gives one diagnostics line and a
+black area."""
 
 import array
 import http.server
@@ -105,6 +105,10 @@ def make_stream(session):
                             "-c", "copy", "-f", container, str(scratch / name)], check=True, timeout=60)
         shutil.rmtree(folder / "live", ignore_errors=True)
         scratch.rename(folder / "live")
+    # A master playlist naming the media playlist by a relative address.
+    (folder / "live" / "master.m3u8").write_text(
+        "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1200000,RESOLUTION=640x360,CODECS=\"avc1.64001e,mp4a.40.2\"\n"
+        "index.m3u8\n")
     (folder / "hostile.html").write_text(HOSTILE_PAGE, encoding="utf-8")
     return folder
 
@@ -245,7 +249,7 @@ def body(session):
     values = harness.demo_values(session.source)
     values.update({"智能识别": "0", "解除封印": "0"})
     # The "#" makes the appended "&scan&scan&" a fragment, which the stream's server never sees.
-    values["央视综合"] = f"{ORIGIN}/media/live/index.m3u8#"
+    values["央视综合"] = f"{ORIGIN}/media/live/master.m3u8#"
     values["央视经济"] = f"{ORIGIN}/media/hostile.html?"
     values["央视歌曲"] = f"{ORIGIN}/media/gone/index.m3u8#"
     values["央视国际"] = f"{ORIGIN}/media/live/live.flv#"  # served as application/octet-stream
@@ -271,6 +275,7 @@ def body(session):
     # A bare HLS address plays: segments are fetched (by the portal, through its scheme), the
     # picture moves, the sound server gets the tone.
     session.press(session.main, *CCTV1)
+    session.wait_request("/media/live/master.m3u8", 20, count=2)  # the browser's request, then the player's
     session.wait_request("/media/live/seg1.ts", 20)
     time.sleep(1.0)
     first = session.region_signature(*area)
