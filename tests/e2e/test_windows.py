@@ -11,8 +11,8 @@ families mapped to an installed CJK font), against the loopback sample server.
      "频道选择" menu's "作者" hands its chat link to the shell once (which has no program for it).
   3. The tools view ("〓变形〓"), the picker ("幸运开始" fills the seven boxes with one digit
      each) and a launcher ("数学计算" starts calc.exe, a recording stub beside the portal, once).
-  4. The notice board closes when its count reaches 0.
-  5. A read the server stalls: the window keeps being drawn meanwhile, and "〓变形〓" then "数学计算"
+  4. The notice board closes when its count reaches 0 (some 100 s after it opened).
+  5. (Run before 2.) A read the server stalls: the window keeps being drawn meanwhile, and "〓变形〓" then "数学计算"
      clicked during the read are handled after it, in order, once each.
 Screenshots of every step are kept in the scratch folder."""
 
@@ -186,6 +186,7 @@ def popups(session):
 
 
 def tools(session):
+    session.tools_file.write_text("")
     area = session.screen_rect(session.main, (0, 0, 504, 420))
     before = session.region_signature(*area)
     session.press(session.main, *TRANSFORM)
@@ -202,7 +203,7 @@ def tools(session):
     digits = []
     for box in DIGIT_BOXES:
         session.press(session.main, *centre(*box))
-        session.keys("ctrl+a", "ctrl+c")
+        session.keys("End", "shift+Home", "ctrl+c")  # the classic edit box has no Ctrl+A
         time.sleep(0.3)
         text = read_clipboard()
         if text is None:
@@ -247,16 +248,16 @@ def stalled_read(session):
 
 def body(session):
     three_windows(session)
-    notice, opened = popups(session)
-    tools(session)
-    # The notice board counts from its caption down to 0, one a second, then closes.
-    harness.wait_for(lambda: session.geometry(notice) is None or not session.window(NOTICE_TITLE),
-                     max(5, 100 - (time.monotonic() - opened)), "the notice board to close at the end of its count")
-    check(session.window(MAIN_TITLE) is not None, "the main window went with the notice board")
-    session.end_portal()
     session.end(session.server)
     session.server = None
     stalled_read(session)
+    session.end_portal()
+    notice, opened = popups(session)
+    tools(session)
+    # The notice board counts from its caption (100) down to 0, one a second, then closes.
+    harness.wait_for(lambda: session.geometry(notice) is None or not session.window(NOTICE_TITLE),
+                     max(5, 110 - (time.monotonic() - opened)), "the notice board to close at the end of its count")
+    check(session.window(MAIN_TITLE) is not None, "the main window went with the notice board")
 
 
 if __name__ == "__main__":
