@@ -359,8 +359,12 @@ protected:
         }
     }
 
-    Ui &ui() { return driver_->ui(); }
-    int count(const std::string &entry) const { return ctx_.count(entry); }
+    Ui &ui() {
+        return driver_->ui();
+    }
+    int count(const std::string &entry) const {
+        return ctx_.count(entry);
+    }
 
     std::unique_ptr<Driver> driver_;
     Context ctx_;

@@ -67,9 +67,10 @@ void paint_gradient(HDC dc, const Gradient &g, const RECT &area) {
 }
 
 void paint_gradient2(HDC dc, Color top, Color bottom, const RECT &area) {
-    paint_gradient(dc, Gradient{top, Color{mix(top.r, bottom.r, 1, 2), mix(top.g, bottom.g, 1, 2),
-                                           mix(top.b, bottom.b, 1, 2)},
-                                bottom},
+    paint_gradient(dc,
+                   Gradient{top,
+                            Color{mix(top.r, bottom.r, 1, 2), mix(top.g, bottom.g, 1, 2), mix(top.b, bottom.b, 1, 2)},
+                            bottom},
                    area);
 }
 

@@ -34,7 +34,7 @@ public:
 private:
     std::deque<MSG> held_;
     std::size_t dropped_ = 0;
-    UINT dropping_release_ = 0; // the release of a dropped press, dropped too
+    UINT dropping_release_ = 0;   // the release of a dropped press, dropped too
     HWND press_target_ = nullptr; // where the replayed press that is down went
 };
 

@@ -215,7 +215,8 @@ void PortalWindow::create_controls() {
     // Bottom-most first: controls the stacking order leaves out, then the order reversed.
     for (const ControlDef &def : def_.controls) {
         Control &c = *controls_.find(def.name)->second;
-        if (has_look(def.kind) && std::find(def_.stacking.begin(), def_.stacking.end(), def.name) == def_.stacking.end())
+        if (has_look(def.kind) &&
+            std::find(def_.stacking.begin(), def_.stacking.end(), def.name) == def_.stacking.end())
             bottom_to_top_.push_back(&c);
     }
     for (auto it = def_.stacking.rbegin(); it != def_.stacking.rend(); ++it)
@@ -247,7 +248,9 @@ void PortalWindow::create_control(Control &c) {
     case ControlKind::EditBox:
         window_class = L"EDIT";
         style |= WS_TABSTOP | ES_AUTOHSCROLL |
-                 (def.h_align == HAlign::Center ? ES_CENTER : def.h_align == HAlign::Right ? ES_RIGHT : ES_LEFT);
+                 (def.h_align == HAlign::Center  ? ES_CENTER
+                  : def.h_align == HAlign::Right ? ES_RIGHT
+                                                 : ES_LEFT);
         break;
     case ControlKind::DateBox:
         window_class = DATETIMEPICK_CLASSW;
@@ -316,8 +319,8 @@ void PortalWindow::shape() {
 
 void PortalWindow::place(const Rect &rect) {
     const RECT wanted{px(rect.left), px(rect.top), px(rect.left + rect.width), px(rect.top + rect.height)};
-    const bool resized =
-        wanted.right - wanted.left != placed_.right - placed_.left || wanted.bottom - wanted.top != placed_.bottom - placed_.top;
+    const bool resized = wanted.right - wanted.left != placed_.right - placed_.left ||
+                         wanted.bottom - wanted.top != placed_.bottom - placed_.top;
     placed_ = wanted;
     ++rendering_;
     SetWindowPos(hwnd_, nullptr, wanted.left, wanted.top, std::max<int>(wanted.right - wanted.left, 1),
@@ -573,9 +576,9 @@ void PortalWindow::set_tip(Control &c) {
     if (c.hwnd == nullptr || c.values->tip.empty())
         return;
     if (tips_ == nullptr) {
-        tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_BALLOON |
-                                TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
-                                GetModuleHandleW(nullptr), nullptr);
+        tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                WS_POPUP | TTS_ALWAYSTIP | TTS_BALLOON | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
         SendMessageW(tips_, TTM_SETMAXTIPWIDTH, 0, px(300));
     }
     std::wstring text = wide_from_utf8(c.values->tip);
@@ -895,8 +898,8 @@ void PortalWindow::paint_control(HDC dc, const Control &c) {
                 const Selected bitmap(source, shown.bitmap.get());
                 const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
                 GdiAlphaBlend(dc, inset, inset, std::min(shown.width, w - 2 * inset),
-                              std::min(shown.height, h - 2 * inset), source, 0, 0,
-                              std::min(shown.width, w - 2 * inset), std::min(shown.height, h - 2 * inset), blend);
+                              std::min(shown.height, h - 2 * inset), source, 0, 0, std::min(shown.width, w - 2 * inset),
+                              std::min(shown.height, h - 2 * inset), blend);
             }
             DeleteDC(source);
         }
@@ -941,7 +944,9 @@ void PortalWindow::paint_beneath(HDC dc, const Control &c) {
 LRESULT PortalWindow::on_draw_item(const DRAWITEMSTRUCT &item) {
     if (item.CtlType == ODT_MENU) {
         const PopupLook &popup = shared_.popup;
-        const auto color = [&](std::size_t i, Color fallback) { return i < popup.colors.size() ? popup.colors[i] : fallback; };
+        const auto color = [&](std::size_t i, Color fallback) {
+            return i < popup.colors.size() ? popup.colors[i] : fallback;
+        };
         const bool selected = (item.itemState & ODS_SELECTED) != 0;
         fill(item.hDC, item.rcItem, selected ? color(3, rgb(0x316AC5)) : color(4, rgb(0xFFFFFF)));
         if (item.itemData < popup.items.size()) {

@@ -26,8 +26,8 @@ DateTime local_now() {
 void become_dpi_aware() {
     using SetContextFn = BOOL(WINAPI *)(HANDLE);
     HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    const auto set_context =
-        reinterpret_cast<SetContextFn>(reinterpret_cast<void *>(GetProcAddress(user32, "SetProcessDpiAwarenessContext")));
+    const auto set_context = reinterpret_cast<SetContextFn>(
+        reinterpret_cast<void *>(GetProcAddress(user32, "SetProcessDpiAwarenessContext")));
     const auto per_monitor_v2 = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-4));
     if (set_context == nullptr || !set_context(per_monitor_v2))
         SetProcessDPIAware();
@@ -55,8 +55,8 @@ Win32Ui::Win32Ui(std::span<const WindowDef *const> catalogue, std::filesystem::p
     helper.hInstance = GetModuleHandleW(nullptr);
     helper.lpszClassName = kHelperClass;
     RegisterClassExW(&helper);
-    helper_ = CreateWindowExW(0, kHelperClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr),
-                              nullptr);
+    helper_ =
+        CreateWindowExW(0, kHelperClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (helper_ == nullptr)
         throw std::runtime_error("cannot create the toolkit's message window");
     SetWindowLongPtrW(helper_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -214,7 +214,8 @@ bool Win32Ui::close_at_once(const MSG &msg) {
 void Win32Ui::wait_for(const std::function<void()> &work) {
     {
         const EventRouter::Wait wait(router_);
-        win32::wait_alive(work, [this](const MSG &msg) { return close_at_once(msg); }, held_);
+        win32::wait_alive(
+            work, [this](const MSG &msg) { return close_at_once(msg); }, held_);
     }
     // Events that reached the router during the wait, not as input (none are known), run at the
     // next message pass, like the held input.
@@ -279,10 +280,9 @@ void Win32Ui::popup_menu(std::string_view window, std::string_view head, Point a
     popup_items_ = captions;
     // The owner comes to the front first, so that a click elsewhere dismisses the menu.
     SetForegroundWindow(popup_owner_);
-    const UINT chosen = static_cast<UINT>(TrackPopupMenuEx(menu.get(),
-                                                           TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON,
-                                                           MulDiv(at.x, dpi, 96), MulDiv(at.y, dpi, 96),
-                                                           popup_owner_, nullptr));
+    const UINT chosen =
+        static_cast<UINT>(TrackPopupMenuEx(menu.get(), TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON,
+                                           MulDiv(at.x, dpi, 96), MulDiv(at.y, dpi, 96), popup_owner_, nullptr));
     PostMessageW(popup_owner_, WM_NULL, 0, 0);
     open_popup_ = nullptr;
     popup_owner_ = nullptr;
