@@ -1,10 +1,11 @@
 #pragma once
-// What screen readers learn of a control through MSAA. Buttons keep the name the system takes
-// from their caption; painted labels get the static-text role and their caption as name (the
-// definition's accessible_name standing in for an empty caption and otherwise describing it); edit
-// boxes, the date box, the picture box and the browser are named by accessible_name alone. Names
-// and roles are set as the window text where that is the name, and through Dynamic Annotation
-// (IAccPropServices) otherwise; where the annotation service is missing only window texts remain.
+// What screen readers learn of a control through MSAA. Buttons keep what the system's proxy says
+// (their caption, the push-button role). Painted labels are static text named by their caption
+// (the definition's accessible_name standing in for an empty caption and otherwise describing
+// it); edit boxes and the date box keep the system's role and are named by accessible_name, as
+// the picture box (a graphic) and the browser (a pane) are. The name and role are answered by a
+// thin IAccessible over the system's own proxy of the window (WM_GETOBJECT); labels also carry
+// their caption as window text, and a caption set later announces the new name.
 #include "ui/definitions.h"
 
 #include <string>
@@ -12,6 +13,11 @@
 
 namespace tv::ui::win32 {
 
-void annotate(HWND control, const ControlDef &def, const std::string &utf8_caption);
+// Sets the window text of a painted control and tells accessibility clients its name changed.
+void describe(HWND control, const ControlDef &def, const std::string &utf8_caption);
+
+// Answers WM_GETOBJECT for the control's client object; false when the system's answer will do.
+bool answer_get_object(HWND control, WPARAM wparam, LPARAM lparam, const ControlDef &def,
+                       const std::string &utf8_caption, LRESULT &result);
 
 } // namespace tv::ui::win32

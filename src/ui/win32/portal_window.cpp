@@ -43,9 +43,9 @@ bool painted(ControlKind kind) {
 
 void register_classes() {
     static const bool registered = [] {
+        // No double-click messages: each press of a double click is a press of its own.
         WNDCLASSEXW window{};
         window.cbSize = sizeof window;
-        window.style = CS_DBLCLKS;
         window.lpfnWndProc = PortalWindow::window_proc;
         window.hInstance = GetModuleHandleW(nullptr);
         window.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -290,7 +290,7 @@ void PortalWindow::create_control(Control &c) {
 }
 
 void PortalWindow::describe(Control &c) {
-    annotate(c.hwnd, *c.def, utf8_from_gbk(c.values->text));
+    win32::describe(c.hwnd, *c.def, utf8_from_gbk(c.values->text));
 }
 
 // Lowest first, each put on top of those before it, so that the stacking holds for drawing
@@ -780,6 +780,11 @@ LRESULT PortalWindow::on_painted(Control &c, UINT message, WPARAM wparam, LPARAM
         break;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS;
+    case WM_GETOBJECT:
+        if (LRESULT answer = 0;
+            answer_get_object(c.hwnd, wparam, lparam, *c.def, utf8_from_gbk(c.values->text), answer))
+            return answer;
+        break;
     default:
         break;
     }
@@ -800,6 +805,13 @@ LRESULT PortalWindow::on_subclassed(Control &c, UINT message, WPARAM wparam, LPA
     switch (message) {
     case WM_LBUTTONDOWN:
         fire(c, EventKind::LeftButtonDown);
+        break;
+    case WM_LBUTTONDBLCLK:
+        // The second press of a double click is a press too; an owner-drawn button would turn it
+        // into a double-click notification and lose the click.
+        fire(c, EventKind::LeftButtonDown);
+        if (c.def->kind == ControlKind::Button)
+            return DefSubclassProc(c.hwnd, WM_LBUTTONDOWN, wparam, lparam);
         break;
     case WM_MOUSEMOVE:
         if (!c.hot && c.def->kind == ControlKind::Button) {
@@ -824,6 +836,10 @@ LRESULT PortalWindow::on_subclassed(Control &c, UINT message, WPARAM wparam, LPA
         paint_edge(c);
         return result;
     }
+    case WM_GETOBJECT:
+        if (LRESULT answer = 0; answer_get_object(c.hwnd, wparam, lparam, *c.def, std::string(), answer))
+            return answer;
+        break;
     default:
         break;
     }
