@@ -134,5 +134,9 @@ private:
 
 bool takes_focus(ControlKind kind);
 bool has_look(ControlKind kind);
+// Whether the toolkit paints the control itself (labels, the picture box, the browser's window).
+bool painted(ControlKind kind);
+// The caption as the control shows it (UTF-16).
+std::wstring shown_text(const Control &c);
 
 } // namespace tv::ui::win32
