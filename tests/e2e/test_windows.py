@@ -5,8 +5,9 @@ families mapped to an installed CJK font), against the loopback sample server.
 
   1. Both directory switches on: start-up reads the directory three times; the main window, the
      notice board and the remote-control bar stand where their placement rules put them (the bar
-     below the main window); the notice board counts down.
-  2. (The notice board's switch alone, from here to 4.) The channel popup ("↓更多↑") opens at the pointer and an item chosen with the keyboard plays
+     below the main window); the notice board counts down; the title label drags the main window.
+  2. (The notice board's switch alone, from here to 4.) The notice board's heading shows its
+     balloon tip under the pointer. The channel popup ("↓更多↑") opens at the pointer and an item chosen with the keyboard plays
      its channel (the cover goes; the browser, a plain white window for now, shows); the
      "频道选择" menu's "作者" hands its chat link to the shell once (which has no program for it).
   3. The tools view ("〓变形〓"), the picker ("幸运开始" fills the seven boxes with one digit
@@ -34,7 +35,10 @@ HIDE_PICTURE = centre(24, 176, 40, 40)  # "财富软件"
 LUCKY = centre(144, 224, 218, 30)  # " 幸    运     开    始 "
 DIGIT_BOXES = [(144 + 32 * i, 184, 25, 24) for i in range(7)]
 PLAYER_AREA = (60, 60, 380, 300)  # inside the browser, clear of the title label
-COUNT = (8, 180, 36, 18)  # the notice board's count, around its digits
+COUNT = (8, 180, 36, 18)
+HEADING = centre(0, 24, 150, 20)  # the notice board's "智 能 公 告"
+TITLE_LABEL = centre(8, 8, 185, 20)  # 标签1: a label, so it drags the window
+DRAG = (40, 30)  # the notice board's count, around its digits
 
 EXPECTED_PLACES = {
     MAIN_TITLE: (176, 174, 671, 420),  # centred
@@ -153,6 +157,13 @@ def three_windows(session):
     before = session.region_signature(*count)
     time.sleep(2.2)
     check(session.region_signature(*count) != before, "the notice board's count did not change in 2 s")
+
+    # The title label (uncovered by the enlarged browser) drags the main window.
+    placed = session.geometry(session.main)
+    drag(session, session.main, TITLE_LABEL, DRAG)
+    moved = (placed[0] + DRAG[0], placed[1] + DRAG[1], placed[2], placed[3])
+    harness.wait_for(lambda: session.geometry(session.main) == moved, 5,
+                     f"the window to follow the title label to {moved} (it is at {session.geometry(session.main)})")
     session.end_portal()
 
 
@@ -165,6 +176,14 @@ def popups(session):
     opened = time.monotonic()
     time.sleep(1.0)
     session.screenshot("windows-2-tv-view")
+
+    # The notice board's heading has a balloon tip ("官方网站") while the pointer rests on it.
+    left, top, _, _ = session.geometry(notice)
+    session.move_pointer(left + HEADING[0], top + HEADING[1])
+    harness.wait_for(popup_open, 10, "the heading's balloon tip")
+    session.screenshot("windows-tip")
+    session.move_pointer(2, 2)
+    harness.wait_for(lambda: not popup_open(), 10, "the balloon tip to go")
     player = session.screen_rect(session.main, PLAYER_AREA)
     session.press(session.main, *MORE)
     choose_from_popup(session, 0, "channels")
@@ -244,6 +263,20 @@ def stalled_read(session):
     time.sleep(2.0)
     check(session.tools() == ["calc.exe"], f"after the read: {session.tools()}, expected calc.exe once")
     session.screenshot("windows-6-after-read")
+
+
+
+def drag(session, window, start, by):
+    left, top, _, _ = session.geometry(window)
+    x, y = left + start[0], top + start[1]
+    session.move_pointer(x, y)
+    time.sleep(0.2)
+    session.xdotool("mousedown", 1)
+    for step in range(1, 5):
+        session.xdotool("mousemove", x + by[0] * step // 4, y + by[1] * step // 4)
+        time.sleep(0.1)
+    session.xdotool("mouseup", 1)
+    time.sleep(0.3)
 
 
 def body(session):
