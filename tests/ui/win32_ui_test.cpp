@@ -143,6 +143,11 @@ void CALLBACK click_twice(HWND, UINT, UINT_PTR id, DWORD) {
         click_at(g_window, 30, 30);
     g_clicks = 2;
 }
+void CALLBACK type_nine_then_five(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    press_key('9');
+    press_key('5');
+}
 void CALLBACK press_escape(HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
     press_key(VK_ESCAPE);
@@ -173,6 +178,15 @@ TEST_F(Win32UiTest, WaitingKeepsTheLoopGoingButHoldsInputAndSkipsTicks) {
 
     EXPECT_THROW(ui_.wait_for([] { throw std::runtime_error("work failed"); }), std::runtime_error);
     ui_.set_timer_period("probe", "tick", 0);
+}
+
+TEST_F(Win32UiTest, KeysTypedDuringAWaitReachTheFocusedBoxAfterItInOrder) {
+    HWND field = ui_.control_window("probe", "field");
+    SetFocus(field);
+    SetTimer(nullptr, 0, 50, type_nine_then_five);
+    ui_.wait_for([] { std::this_thread::sleep_for(std::chrono::milliseconds(400)); });
+    EXPECT_EQ(ui_.text("probe", "field"), "") << "nothing typed reaches the box during the wait";
+    ASSERT_TRUE(pump_until([&] { return ui_.text("probe", "field") == "95"; })) << ui_.text("probe", "field");
 }
 
 TEST_F(Win32UiTest, EscDuringAWaitClosesTheWindowAndStopsTheWork) {
