@@ -1,21 +1,32 @@
-// The same property and lifecycle cases against both toolkit implementations: the in-memory
-// one that behaviour tests use, and the GTK one the portal runs on (under a private Xvfb).
+// The same property and lifecycle cases against every toolkit implementation: the in-memory one
+// that behaviour tests use, and the one the portal runs on: GTK on Linux (under a private Xvfb),
+// Win32 in a Windows build (under Wine with a private Xvfb).
 #include "core/gbk_convert.h"
-#include "gtk_test_support.h"
 #include "platform/fakes/fakes.h"
 #include "recording_context.h"
-#include "ui/gtk/gtk_ui.h"
+#include "toolkit_test_support.h"
 #include "ui/memory/memory_ui.h"
+
+#ifdef _WIN32
+#include "ui/win32/win32_ui.h"
+
+#include <chrono>
+#include <windows.h>
+#else
+#include "gtk_test_support.h"
+#include "ui/gtk/gtk_ui.h"
 #include "xvfb_display.h"
 
-#include <array>
-#include <functional>
 #include <glibmm/main.h>
-#include <gtest/gtest.h>
 #include <gtkmm/button.h>
 #include <gtkmm/menu.h>
 #include <gtkmm/menuitem.h>
 #include <gtkmm/window.h>
+#endif
+
+#include <array>
+#include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -178,6 +189,77 @@ private:
     MemoryUi ui_;
 };
 
+#ifdef _WIN32
+// Win32: clicks as BM_CLICK (the button's own press and release), the window system's close as
+// WM_CLOSE, popups answered with the keys a user would press in them.
+class Win32Driver : public Driver {
+public:
+    Win32Driver() : ui_(kCatalogue, "nonexistent-assets") {}
+    ~Win32Driver() override {
+        if (timer_ != 0)
+            KillTimer(nullptr, timer_);
+        answering_ = nullptr;
+    }
+    Ui &ui() override { return ui_; }
+    void click(std::string_view window, std::string_view control) override {
+        if (HWND button = ui_.control_window(window, control))
+            SendMessageW(button, BM_CLICK, 0, 0);
+    }
+    void close_by_user(std::string_view window) override {
+        if (HWND w = ui_.toplevel(window))
+            PostMessageW(w, WM_CLOSE, 0, 0);
+        ui_.pump_messages();
+    }
+    bool wait_until(const std::function<bool()> &condition) override {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!condition() && std::chrono::steady_clock::now() < until) {
+            ui_.pump_messages();
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        }
+        return condition();
+    }
+    void let_pass(int ms) override {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        wait_until([&] { return std::chrono::steady_clock::now() >= until; });
+    }
+    std::string control_at(std::string_view window, int x, int y) override { return ui_.control_at(window, x, y); }
+    void answer_next_popup(std::string item) override {
+        // Looks for the popup every 10 ms, then presses Down to the item and Enter, or Esc.
+        answer_ = std::move(item);
+        answering_ = this;
+        timer_ = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+            Win32Driver *self = answering_;
+            if (self == nullptr || self->ui_.open_popup() == nullptr)
+                return;
+            KillTimer(nullptr, id);
+            self->timer_ = 0;
+            HWND owner = self->ui_.popup_owner();
+            const auto &items = self->ui_.popup_items();
+            std::size_t index = items.size();
+            for (std::size_t i = 0; i < items.size(); ++i)
+                if (items[i] == self->answer_)
+                    index = i;
+            const auto key = [owner](WPARAM vk) {
+                PostMessageW(owner, WM_KEYDOWN, vk, 1);
+                PostMessageW(owner, WM_KEYUP, vk, 0xC0000001);
+            };
+            if (index == items.size()) {
+                key(VK_ESCAPE);
+                return;
+            }
+            for (std::size_t i = 0; i <= index; ++i)
+                key(VK_DOWN);
+            key(VK_RETURN);
+        });
+    }
+
+private:
+    static inline Win32Driver *answering_ = nullptr;
+    Win32Ui ui_;
+    std::string answer_;
+    UINT_PTR timer_ = 0;
+};
+#else
 class GtkDriver : public Driver {
 public:
     GtkDriver() : ui_(kCatalogue, "/nonexistent-assets") {}
@@ -229,11 +311,18 @@ private:
     GtkUi ui_;
     sigc::connection popup_watch_;
 };
+#endif
 
-enum class Toolkit { Memory, Gtk };
+enum class Toolkit { Memory, Gtk, Win32 };
+
+#ifdef _WIN32
+constexpr Toolkit kRealToolkit = Toolkit::Win32;
+#else
+constexpr Toolkit kRealToolkit = Toolkit::Gtk;
+#endif
 
 const char *toolkit_name(Toolkit toolkit) {
-    return toolkit == Toolkit::Memory ? "Memory" : "Gtk";
+    return toolkit == Toolkit::Memory ? "Memory" : toolkit == Toolkit::Gtk ? "Gtk" : "Win32";
 }
 
 // One toolkit under test, with the handlers' context set; the windows it leaves open are closed
@@ -247,11 +336,15 @@ protected:
             return std::get<0>(ToolkitTest::GetParam());
     }
     void SetUp() override {
-        if (toolkit() == Toolkit::Gtk) {
+        if (toolkit() != Toolkit::Memory) {
+#ifdef _WIN32
+            driver_ = std::make_unique<Win32Driver>();
+#else
             std::string why_not;
             if (!tv::test::gtk_test_display(why_not))
                 GTEST_SKIP() << "no display for GTK: " << why_not;
             driver_ = std::make_unique<GtkDriver>();
+#endif
         } else {
             driver_ = std::make_unique<MemoryDriver>();
         }
@@ -266,8 +359,12 @@ protected:
         }
     }
 
-    Ui &ui() { return driver_->ui(); }
-    int count(const std::string &entry) const { return ctx_.count(entry); }
+    Ui &ui() {
+        return driver_->ui();
+    }
+    int count(const std::string &entry) const {
+        return ctx_.count(entry);
+    }
 
     std::unique_ptr<Driver> driver_;
     Context ctx_;
@@ -489,7 +586,7 @@ TEST_P(UiConformance, MaximisingOnlyWhereTheDefinitionAllowsIt) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Toolkits, UiConformance, ::testing::Values(Toolkit::Memory, Toolkit::Gtk),
+INSTANTIATE_TEST_SUITE_P(Toolkits, UiConformance, ::testing::Values(Toolkit::Memory, kRealToolkit),
                          [](const auto &info) { return toolkit_name(info.param); });
 
 // Every property of alpha and its controls, read in every state a window can be in, and written
@@ -658,7 +755,7 @@ TEST_P(WindowStateConformance, EveryPropertyReadsAndTakesWritesAsTheStateAllows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Toolkits, WindowStateConformance,
-                         ::testing::Combine(::testing::Values(Toolkit::Memory, Toolkit::Gtk),
+                         ::testing::Combine(::testing::Values(Toolkit::Memory, kRealToolkit),
                                             ::testing::Range(0, static_cast<int>(std::size(kStateCases)))),
                          [](const auto &info) {
                              return std::string(toolkit_name(std::get<0>(info.param))) + "_" +

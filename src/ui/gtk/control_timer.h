@@ -6,21 +6,17 @@
 // A timer on the second ticks just after wall-clock second boundaries rather than every period
 // from its start: a plain GLib timeout of 1000 ms fires about every 1001 ms and so slips a whole
 // second every quarter of an hour, which a clock display and the power-off check must not.
+#include "ui/tick_schedule.h"
+
 #include <cstdint>
 #include <functional>
 #include <sigc++/connection.h>
 
 namespace tv::ui::gtk {
 
-// How far after a wall-clock second boundary a tick on the second is aimed: late enough that the
-// clock read in the tick already shows the new second.
-inline constexpr int kTickAfterBoundaryMs = 10;
-
-// Milliseconds from `now_us` (wall clock, microseconds since the epoch) to the next tick of a
-// timer on the second with the given period (1000 or more): the first boundary, plus
-// kTickAfterBoundaryMs, that lies at least period - 1000 ms + 1 ms ahead. A tick that came early,
-// just before its boundary, so gets the tick of that boundary next.
-int ms_to_tick_on_the_second(std::int64_t now_us, int period_ms);
+// Where ticks on the second are aimed: the schedule both toolkits share.
+using tv::ui::kTickAfterBoundaryMs;
+using tv::ui::ms_to_tick_on_the_second;
 
 class ControlTimer {
 public:

@@ -1,0 +1,868 @@
+#include "ui/win32/portal_window.h"
+
+#include "core/gbk_convert.h"
+#include "ui/tick_schedule.h"
+#include "ui/win32/accessibility.h"
+#include "ui/win32/held_input.h"
+#include "ui/win32/win32_text.h"
+
+#include <algorithm>
+#include <array>
+#include <commctrl.h>
+#include <windowsx.h>
+
+namespace tv::ui::win32 {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"TvPortalWindow";
+constexpr wchar_t kPaintedClass[] = L"TvPaintedControl";
+constexpr UINT kFirstControlId = 100;
+constexpr UINT_PTR kAnimationTimer = 0x10000; // + control id: a picture box's next frame
+constexpr int kDefaultFontPixels = 12;
+constexpr std::array<int, 7> kIconSizes = {16, 24, 32, 48, 64, 128, 256};
+
+struct PointerFile {
+    Pointer pointer;
+    const wchar_t *file;
+    int hot_x, hot_y;
+};
+constexpr std::array<PointerFile, 3> kPointerFiles = {
+    PointerFile{Pointer::PinkArrow, L"pink-arrow.png", 8, 3},
+    PointerFile{Pointer::BlueArrow, L"blue-arrow.png", 9, 5},
+    PointerFile{Pointer::PinkSquare, L"pink-square.png", 14, 14},
+};
+
+bool drags_window(ControlKind kind) {
+    return kind == ControlKind::Label || kind == ControlKind::PictureBox;
+}
+
+void register_classes() {
+    static const bool registered = [] {
+        // No double-click messages: each press of a double click is a press of its own.
+        WNDCLASSEXW window{};
+        window.cbSize = sizeof window;
+        window.lpfnWndProc = PortalWindow::window_proc;
+        window.hInstance = GetModuleHandleW(nullptr);
+        window.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        window.lpszClassName = kWindowClass;
+        RegisterClassExW(&window);
+        WNDCLASSEXW control = window;
+        control.lpfnWndProc = PortalWindow::painted_proc;
+        control.lpszClassName = kPaintedClass;
+        RegisterClassExW(&control);
+        return true;
+    }();
+    (void)registered;
+}
+
+int window_dpi(HWND hwnd) {
+    using GetDpiForWindowFn = UINT(WINAPI *)(HWND);
+    static const auto get = reinterpret_cast<GetDpiForWindowFn>(
+        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (get != nullptr && hwnd != nullptr)
+        if (const UINT dpi = get(hwnd); dpi != 0)
+            return static_cast<int>(dpi);
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+std::wstring default_font_family() {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        return metrics.lfMessageFont.lfFaceName;
+    return L"MS Shell Dlg 2";
+}
+
+HFONT make_font(const Font &font, int dpi) {
+    const std::wstring family = font.family.empty() ? default_font_family() : wide_from_utf8(font.family);
+    const int pixels = font.height_px > 0 ? font.height_px : kDefaultFontPixels;
+    return CreateFontW(-MulDiv(pixels, dpi, 96), 0, 0, 0, font.weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, family.c_str());
+}
+
+std::int64_t wall_clock_us() {
+    FILETIME ft;
+    GetSystemTimeAsFileTime(&ft);
+    const auto ticks = (static_cast<std::int64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+    return (ticks - 116444736000000000LL) / 10; // 100 ns since 1601 to µs since 1970
+}
+
+SYSTEMTIME system_time(const DateTime &d) {
+    SYSTEMTIME st{};
+    st.wYear = static_cast<WORD>(d.year);
+    st.wMonth = static_cast<WORD>(d.month);
+    st.wDay = static_cast<WORD>(d.day);
+    st.wHour = static_cast<WORD>(d.hour);
+    st.wMinute = static_cast<WORD>(d.minute);
+    st.wSecond = static_cast<WORD>(d.second);
+    return st;
+}
+
+} // namespace
+
+bool painted(ControlKind kind) {
+    return kind == ControlKind::Label || kind == ControlKind::TransparentLabel || kind == ControlKind::PictureBox ||
+           kind == ControlKind::Browser;
+}
+
+std::wstring shown_text(const Control &c) {
+    return wide_from_gbk(c.values->text);
+}
+
+bool takes_focus(ControlKind kind) {
+    return kind == ControlKind::Button || kind == ControlKind::EditBox || kind == ControlKind::DateBox ||
+           kind == ControlKind::Browser;
+}
+
+bool has_look(ControlKind kind) {
+    return kind != ControlKind::Timer && kind != ControlKind::BalloonTips && kind != ControlKind::MenuStyler;
+}
+
+PortalWindow::PortalWindow(OpenWindow &record, EventRouter &router, Shared &shared)
+    : def_(*record.def), record_(record), router_(router), shared_(shared) {
+    register_classes();
+    DWORD style = WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU;
+    if (def_.minimize_allowed)
+        style |= WS_MINIMIZEBOX;
+    if (def_.maximize_allowed)
+        style |= WS_MAXIMIZEBOX;
+    DWORD ex_style = def_.in_taskbar ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
+    if (record_.values.on_top)
+        ex_style |= WS_EX_TOPMOST;
+    dpi_ = window_dpi(nullptr);
+    const Rect &r = record_.values.rect;
+    placed_ = RECT{px(r.left), px(r.top), px(r.left + r.width), px(r.top + r.height)};
+    hwnd_ = CreateWindowExW(ex_style, kWindowClass, wide_from_utf8(def_.caption).c_str(), style, placed_.left,
+                            placed_.top, placed_.right - placed_.left, placed_.bottom - placed_.top, nullptr, nullptr,
+                            GetModuleHandleW(nullptr), this);
+    if (hwnd_ == nullptr)
+        throw std::runtime_error("cannot create the window " + std::string(def_.id));
+    if (const int dpi = window_dpi(hwnd_); dpi != dpi_) {
+        dpi_ = dpi;
+        place(r);
+    }
+    load_icons();
+    load_pictures();
+    make_fonts();
+    create_controls();
+    shape();
+}
+
+PortalWindow::~PortalWindow() {
+    retire();
+    if (tips_ != nullptr)
+        DestroyWindow(tips_);
+    if (hwnd_ != nullptr) {
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        DestroyWindow(hwnd_);
+    }
+}
+
+void PortalWindow::load_icons() {
+    if (def_.icon.empty())
+        return;
+    const std::filesystem::path icons = shared_.assets_dir / "icons";
+    const std::string name(def_.icon);
+    std::vector<HICON> found;
+    if (HICON one = load_icon(icons / (name + ".png")))
+        found.push_back(one);
+    for (int size : kIconSizes)
+        if (found.empty() || size == 16)
+            if (HICON sized = load_icon(icons / (name + "-" + std::to_string(size) + ".png")))
+                found.push_back(sized);
+    if (found.empty())
+        return;
+    big_icon_.reset(found.front());
+    small_icon_.reset(found.size() > 1 ? found.back() : nullptr);
+    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big_icon_.get()));
+    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL,
+                 reinterpret_cast<LPARAM>(small_icon_ ? small_icon_.get() : big_icon_.get()));
+}
+
+void PortalWindow::load_pictures() {
+    if (!def_.background_picture.empty())
+        background_ = load_picture(shared_.assets_dir / def_.background_picture);
+    for (const ControlDef &def : def_.controls) {
+        auto c = std::make_unique<Control>();
+        c->def = &def;
+        c->values = &record_.controls.find(def.name)->second;
+        c->id = kFirstControlId + static_cast<UINT>(controls_.size());
+        if (!def.picture.empty() && (def.kind == ControlKind::Label))
+            c->picture = load_picture(shared_.assets_dir / def.picture);
+        if (!def.picture.empty() && def.kind == ControlKind::PictureBox)
+            c->frames = load_animation(shared_.assets_dir / def.picture);
+        controls_.emplace(std::string(def.name), std::move(c));
+    }
+    if (shared_.pointers.empty())
+        for (const PointerFile &p : kPointerFiles)
+            if (HICON cursor = load_icon(shared_.assets_dir / "pointers" / p.file, true, p.hot_x, p.hot_y))
+                shared_.pointers[p.pointer].reset(cursor);
+}
+
+void PortalWindow::make_fonts() {
+    for (auto &[name, c] : controls_) {
+        c->font.reset(make_font(c->def->font, dpi_));
+        if (c->hwnd != nullptr && !painted(c->def->kind))
+            SendMessageW(c->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(c->font.get()), TRUE);
+    }
+}
+
+void PortalWindow::create_controls() {
+    // Bottom-most first: controls the stacking order leaves out, then the order reversed.
+    for (const ControlDef &def : def_.controls) {
+        Control &c = *controls_.find(def.name)->second;
+        if (has_look(def.kind) &&
+            std::find(def_.stacking.begin(), def_.stacking.end(), def.name) == def_.stacking.end())
+            bottom_to_top_.push_back(&c);
+    }
+    for (auto it = def_.stacking.rbegin(); it != def_.stacking.rend(); ++it)
+        if (const auto found = controls_.find(*it); found != controls_.end() && has_look(found->second->def->kind))
+            bottom_to_top_.push_back(found->second.get());
+    for (std::size_t level = 0; level < bottom_to_top_.size(); ++level) {
+        bottom_to_top_[level]->level = static_cast<int>(level);
+        create_control(*bottom_to_top_[level]);
+    }
+    restack();
+    for (auto &[name, c] : controls_) {
+        if (c->def->kind == ControlKind::Timer)
+            arm_timer(*c);
+        if (!c->values->tip.empty())
+            set_tip(*c);
+    }
+}
+
+void PortalWindow::create_control(Control &c) {
+    const ControlDef &def = *c.def;
+    DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (c.values->visible ? WS_VISIBLE : 0);
+    DWORD ex_style = 0;
+    const wchar_t *window_class = kPaintedClass;
+    switch (def.kind) {
+    case ControlKind::Button:
+        window_class = L"BUTTON";
+        style |= WS_TABSTOP | BS_OWNERDRAW;
+        break;
+    case ControlKind::EditBox:
+        window_class = L"EDIT";
+        style |= WS_TABSTOP | ES_AUTOHSCROLL |
+                 (def.h_align == HAlign::Center  ? ES_CENTER
+                  : def.h_align == HAlign::Right ? ES_RIGHT
+                                                 : ES_LEFT);
+        break;
+    case ControlKind::DateBox:
+        window_class = DATETIMEPICK_CLASSW;
+        style |= WS_TABSTOP | DTS_UPDOWN | DTS_LONGDATEFORMAT;
+        break;
+    case ControlKind::Browser:
+        style |= WS_TABSTOP;
+        break;
+    default:
+        break;
+    }
+    if ((def.kind == ControlKind::EditBox || def.kind == ControlKind::DateBox) && def.frame != 0)
+        ex_style |= def.frame == 1 ? WS_EX_CLIENTEDGE : WS_EX_STATICEDGE;
+    const std::wstring text = def.kind == ControlKind::DateBox ? std::wstring() : shown_text(c);
+    c.hwnd = CreateWindowExW(ex_style, window_class, text.c_str(), style, px(def.left), px(def.top),
+                             px(c.values->width), px(c.values->height), hwnd_,
+                             reinterpret_cast<HMENU>(static_cast<UINT_PTR>(c.id)), GetModuleHandleW(nullptr), nullptr);
+    if (c.hwnd == nullptr)
+        return;
+    SetWindowLongPtrW(c.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&c));
+    if (painted(def.kind)) {
+        describe(c);
+        return;
+    }
+    SendMessageW(c.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(c.font.get()), FALSE);
+    SetWindowSubclass(c.hwnd, control_subclass, c.id, reinterpret_cast<DWORD_PTR>(this));
+    if (def.back_color)
+        c.back_brush.reset(CreateSolidBrush(colorref(*def.back_color)));
+    if (def.kind == ControlKind::DateBox) {
+        SendMessageW(c.hwnd, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(L"yyyy'年'M'月'd'日'"));
+        SYSTEMTIME st = system_time(c.values->date);
+        ++rendering_;
+        SendMessageW(c.hwnd, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
+        --rendering_;
+    }
+    describe(c);
+}
+
+void PortalWindow::describe(Control &c) {
+    win32::describe(c.hwnd, *c.def, utf8_from_gbk(c.values->text));
+}
+
+// Lowest first, each put on top of those before it, so that the stacking holds for drawing
+// (children clip their siblings) and for input.
+void PortalWindow::restack() {
+    for (Control *c : bottom_to_top_)
+        if (c->hwnd != nullptr)
+            SetWindowPos(c->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void PortalWindow::layout_controls() {
+    for (Control *c : bottom_to_top_)
+        if (c->hwnd != nullptr)
+            SetWindowPos(c->hwnd, nullptr, px(c->def->left), px(c->def->top), px(c->values->width),
+                         px(c->values->height), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void PortalWindow::shape() {
+    if (def_.shape != Shape::RoundedRectangle)
+        return;
+    const int w = placed_.right - placed_.left, h = placed_.bottom - placed_.top;
+    const int d = rounded_corner(w, h);
+    // The system owns the region once it is set.
+    SetWindowRgn(hwnd_, CreateRoundRectRgn(0, 0, w + 1, h + 1, d, d), TRUE);
+}
+
+void PortalWindow::place(const Rect &rect) {
+    const RECT wanted{px(rect.left), px(rect.top), px(rect.left + rect.width), px(rect.top + rect.height)};
+    const bool resized = wanted.right - wanted.left != placed_.right - placed_.left ||
+                         wanted.bottom - wanted.top != placed_.bottom - placed_.top;
+    placed_ = wanted;
+    ++rendering_;
+    SetWindowPos(hwnd_, nullptr, wanted.left, wanted.top, std::max<int>(wanted.right - wanted.left, 1),
+                 std::max<int>(wanted.bottom - wanted.top, 1), SWP_NOZORDER | SWP_NOACTIVATE);
+    --rendering_;
+    if (resized)
+        shape();
+}
+
+void PortalWindow::show() {
+    if (retired_ || !record_.values.visible)
+        return;
+    apply_state();
+    // The first control of the definition that takes the focus and is shown gets it.
+    for (const ControlDef &def : def_.controls) {
+        const Control &c = *controls_.find(def.name)->second;
+        if (takes_focus(def.kind) && c.values->visible && c.hwnd != nullptr) {
+            SetFocus(c.hwnd);
+            break;
+        }
+    }
+}
+
+void PortalWindow::activate() {
+    if (!retired_)
+        SetForegroundWindow(hwnd_);
+}
+
+void PortalWindow::apply_state() {
+    ++rendering_;
+    if (!record_.values.visible) {
+        ShowWindow(hwnd_, SW_HIDE);
+    } else {
+        switch (record_.values.state) {
+        case kMinimised:
+            ShowWindow(hwnd_, SW_SHOWMINNOACTIVE);
+            break;
+        case kMaximised:
+            ShowWindow(hwnd_, SW_SHOWMAXIMIZED);
+            break;
+        default:
+            ShowWindow(hwnd_, IsIconic(hwnd_) || IsZoomed(hwnd_) ? SW_RESTORE : SW_SHOW);
+            break;
+        }
+    }
+    --rendering_;
+}
+
+void PortalWindow::retire() {
+    if (retired_)
+        return;
+    retired_ = true;
+    for (auto &[name, c] : controls_) {
+        KillTimer(hwnd_, c->id);
+        KillTimer(hwnd_, kAnimationTimer + c->id);
+    }
+    ShowWindow(hwnd_, SW_HIDE);
+}
+
+void PortalWindow::ask_to_close() {
+    if (retired_)
+        return;
+    router_.request_destroy(def_.id);
+    router_.flush_destructions();
+}
+
+void PortalWindow::fire(const Control &c, EventKind kind) {
+    if (!retired_)
+        router_.fire(def_.id, c.def->name, kind);
+}
+
+void PortalWindow::move_focus(bool forward) {
+    std::vector<const Control *> order;
+    for (const ControlDef &def : def_.controls) {
+        const Control &c = *controls_.find(def.name)->second;
+        if (takes_focus(def.kind) && c.values->visible && c.hwnd != nullptr)
+            order.push_back(&c);
+    }
+    if (order.empty())
+        return;
+    HWND focus = GetFocus();
+    std::size_t next = forward ? 0 : order.size() - 1;
+    for (std::size_t i = 0; i < order.size(); ++i)
+        if (order[i]->hwnd == focus || IsChild(order[i]->hwnd, focus))
+            next = (i + (forward ? 1 : order.size() - 1)) % order.size();
+    SetFocus(order[next]->hwnd);
+}
+
+void PortalWindow::redraw_all() {
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+std::string PortalWindow::control_at(int x, int y) const {
+    if (retired_ || !IsWindowVisible(hwnd_))
+        return {};
+    HWND child = ChildWindowFromPointEx(hwnd_, POINT{px(x), px(y)}, CWP_SKIPINVISIBLE);
+    for (const Control *c : bottom_to_top_)
+        if (c->hwnd != nullptr && c->hwnd == child)
+            return std::string(c->def->name);
+    return {};
+}
+
+HWND PortalWindow::control_window(std::string_view name) const {
+    const auto it = controls_.find(name);
+    return it == controls_.end() ? nullptr : it->second->hwnd;
+}
+
+Control *PortalWindow::by_id(UINT id) {
+    for (auto &[name, c] : controls_)
+        if (c->id == id)
+            return c.get();
+    return nullptr;
+}
+
+Control *PortalWindow::by_hwnd(HWND hwnd) {
+    for (Control *c : bottom_to_top_)
+        if (c->hwnd == hwnd)
+            return c;
+    return nullptr;
+}
+
+// --- timers ---
+
+void PortalWindow::arm_timer(Control &c) {
+    KillTimer(hwnd_, c.id);
+    const int period = c.values->period;
+    if (period <= 0 || retired_)
+        return;
+    const bool aligned = c.def->timer_on_the_second && period >= 1000;
+    const int delay = aligned ? ms_to_tick_on_the_second(wall_clock_us(), period) : period;
+    SetTimer(hwnd_, c.id, static_cast<UINT>(std::max(delay, 1)), nullptr);
+}
+
+void PortalWindow::on_timer(UINT_PTR id) {
+    if (retired_)
+        return;
+    if (id >= kAnimationTimer) {
+        Control *c = by_id(static_cast<UINT>(id - kAnimationTimer));
+        KillTimer(hwnd_, id);
+        if (c == nullptr || c->frames.size() < 2)
+            return;
+        c->frame = (c->frame + 1) % c->frames.size();
+        if (IsWindowVisible(c->hwnd))
+            InvalidateRect(c->hwnd, nullptr, FALSE);
+        SetTimer(hwnd_, id, static_cast<UINT>(c->frames[c->frame].delay_ms), nullptr);
+        return;
+    }
+    Control *c = by_id(static_cast<UINT>(id));
+    if (c == nullptr)
+        return;
+    const unsigned generation = c->generation;
+    const bool aligned = c->def->timer_on_the_second && c->values->period >= 1000;
+    if (aligned)
+        KillTimer(hwnd_, id); // re-armed for the next second below
+    fire(*c, EventKind::Periodic);
+    // The handler may have changed the period (which re-armed the timer) or closed the window.
+    if (!retired_ && generation == c->generation && aligned)
+        arm_timer(*c);
+}
+
+// --- showing the model ---
+
+void PortalWindow::render(std::string_view control, Property changed) {
+    if (retired_)
+        return;
+    ++rendering_;
+    if (control.empty()) {
+        switch (changed) {
+        case Property::WindowVisible:
+        case Property::WindowState:
+            apply_state();
+            break;
+        case Property::WindowRect:
+            place(record_.values.rect);
+            break;
+        case Property::OnTop:
+            SetWindowPos(hwnd_, record_.values.on_top ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            break;
+        default:
+            break;
+        }
+        --rendering_;
+        return;
+    }
+    const auto it = controls_.find(control);
+    if (it == controls_.end()) {
+        --rendering_;
+        throw UnknownName(def_.id, control);
+    }
+    Control &c = *it->second;
+    switch (changed) {
+    case Property::Text:
+        set_child_text(c);
+        break;
+    case Property::Visible:
+        if (c.hwnd != nullptr)
+            ShowWindow(c.hwnd, c.values->visible ? SW_SHOWNA : SW_HIDE);
+        break;
+    case Property::Size:
+        if (c.hwnd != nullptr) {
+            SetWindowPos(c.hwnd, nullptr, 0, 0, px(c.values->width), px(c.values->height),
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            InvalidateRect(c.hwnd, nullptr, FALSE);
+        }
+        break;
+    case Property::TimerPeriod:
+        ++c.generation;
+        arm_timer(c);
+        break;
+    case Property::Date:
+        if (c.hwnd != nullptr && c.def->kind == ControlKind::DateBox) {
+            SYSTEMTIME st = system_time(c.values->date);
+            SendMessageW(c.hwnd, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
+        }
+        break;
+    case Property::Address:
+        // The browser control is a plain window for now: the address is kept in the model.
+        break;
+    case Property::Tip:
+        set_tip(c);
+        break;
+    default:
+        break;
+    }
+    --rendering_;
+}
+
+void PortalWindow::set_child_text(Control &c) {
+    if (c.hwnd == nullptr)
+        return;
+    if (c.def->kind == ControlKind::EditBox || c.def->kind == ControlKind::Button) {
+        SetWindowTextW(c.hwnd, shown_text(c).c_str());
+    } else if (painted(c.def->kind)) {
+        describe(c);
+        InvalidateRect(c.hwnd, nullptr, FALSE);
+        // What a transparent label above shows of this one changes too.
+        RECT area;
+        GetWindowRect(c.hwnd, &area);
+        MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT *>(&area), 2);
+        for (const Control *above : bottom_to_top_)
+            if (above->level > c.level && above->def->kind == ControlKind::TransparentLabel && above->hwnd != nullptr) {
+                RECT other, overlap;
+                GetWindowRect(above->hwnd, &other);
+                MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT *>(&other), 2);
+                if (IntersectRect(&overlap, &area, &other))
+                    InvalidateRect(above->hwnd, nullptr, FALSE);
+            }
+    }
+}
+
+void PortalWindow::set_tip(Control &c) {
+    if (c.hwnd == nullptr || c.values->tip.empty())
+        return;
+    if (tips_ == nullptr) {
+        tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                WS_POPUP | TTS_ALWAYSTIP | TTS_BALLOON | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
+        SendMessageW(tips_, TTM_SETMAXTIPWIDTH, 0, px(300));
+    }
+    std::wstring text = wide_from_utf8(c.values->tip);
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = hwnd_;
+    tool.uId = reinterpret_cast<UINT_PTR>(c.hwnd);
+    tool.lpszText = text.data();
+    SendMessageW(tips_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+// --- input ---
+
+void PortalWindow::begin_drag() {
+    // A press held during a read and released there too: the drag it began is long over.
+    if (replayed_press_already_released())
+        return;
+    ReleaseCapture();
+    SendMessageW(hwnd_, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+}
+
+void PortalWindow::drag_or_press(Control &c) {
+    if (def_.drag_anywhere && drags_window(c.def->kind))
+        begin_drag();
+    else
+        fire(c, EventKind::LeftButtonDown);
+}
+
+LRESULT CALLBACK PortalWindow::window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+        auto *self = static_cast<PortalWindow *>(reinterpret_cast<CREATESTRUCTW *>(lparam)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto *self = reinterpret_cast<PortalWindow *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    return self == nullptr ? DefWindowProcW(hwnd, message, wparam, lparam) : self->on_message(message, wparam, lparam);
+}
+
+LRESULT PortalWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd_, &ps);
+        paint_window_background(dc, ps.rcPaint);
+        EndPaint(hwnd_, &ps);
+        return 0;
+    }
+    case WM_LBUTTONDOWN:
+        if (def_.drag_anywhere)
+            begin_drag();
+        return 0;
+    case WM_CLOSE:
+        ask_to_close();
+        return 0;
+    case WM_COMMAND: {
+        Control *c = by_id(LOWORD(wparam));
+        if (c == nullptr)
+            break;
+        const UINT code = HIWORD(wparam);
+        if (c->def->kind == ControlKind::Button && code == BN_CLICKED)
+            fire(*c, EventKind::Clicked);
+        else if (c->def->kind == ControlKind::EditBox && code == EN_SETFOCUS)
+            fire(*c, EventKind::GotFocus);
+        else if (c->def->kind == ControlKind::EditBox && code == EN_CHANGE && rendering_ == 0 && !retired_) {
+            const int n = GetWindowTextLengthW(c->hwnd);
+            std::wstring typed(static_cast<std::size_t>(n) + 1, L'\0');
+            typed.resize(static_cast<std::size_t>(GetWindowTextW(c->hwnd, typed.data(), n + 1)));
+            c->values->text = gbk_from_wide(typed);
+        }
+        return 0;
+    }
+    case WM_NOTIFY: {
+        const auto *header = reinterpret_cast<const NMHDR *>(lparam);
+        Control *c = by_id(static_cast<UINT>(header->idFrom));
+        if (c != nullptr && header->code == DTN_DATETIMECHANGE && rendering_ == 0 && !retired_) {
+            const auto *change = reinterpret_cast<const NMDATETIMECHANGE *>(lparam);
+            if (change->dwFlags == GDT_VALID) {
+                const SYSTEMTIME &st = change->st;
+                c->values->date = DateTime{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond};
+            }
+        }
+        break;
+    }
+    case WM_DRAWITEM:
+        return on_draw_item(*reinterpret_cast<const DRAWITEMSTRUCT *>(lparam));
+    case WM_MEASUREITEM:
+        return on_measure_item(*reinterpret_cast<MEASUREITEMSTRUCT *>(lparam));
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC: {
+        Control *c = by_hwnd(reinterpret_cast<HWND>(lparam));
+        if (c == nullptr || (!c->def->text_color && !c->back_brush))
+            break;
+        HDC dc = reinterpret_cast<HDC>(wparam);
+        if (c->def->text_color)
+            SetTextColor(dc, colorref(*c->def->text_color));
+        if (c->back_brush) {
+            SetBkColor(dc, colorref(*c->def->back_color));
+            return reinterpret_cast<LRESULT>(c->back_brush.get());
+        }
+        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+    }
+    case WM_TIMER:
+        on_timer(wparam);
+        return 0;
+    case WM_MOVE:
+        // The user dragged the window or the system placed it; only a window on screen moves so.
+        if (!retired_ && rendering_ == 0 && IsWindowVisible(hwnd_) && !IsIconic(hwnd_)) {
+            RECT now;
+            GetWindowRect(hwnd_, &now);
+            if (now.left != placed_.left || now.top != placed_.top) {
+                OffsetRect(&placed_, now.left - placed_.left, now.top - placed_.top);
+                record_.values.rect.left = logical(now.left);
+                record_.values.rect.top = logical(now.top);
+            }
+        }
+        break;
+    case WM_SIZE:
+        // Minimised, maximised or restored, by the user, the system or us.
+        if (!retired_ && IsWindowVisible(hwnd_)) {
+            if (wparam == SIZE_MINIMIZED)
+                record_.values.state = kMinimised;
+            else if (wparam == SIZE_MAXIMIZED)
+                record_.values.state = kMaximised;
+            else if (wparam == SIZE_RESTORED)
+                record_.values.state = kNormal;
+        }
+        break;
+    case 0x02E0: { // WM_DPICHANGED: the window went to a monitor of another density
+        dpi_ = HIWORD(wparam);
+        const auto *suggested = reinterpret_cast<const RECT *>(lparam);
+        placed_ = *suggested;
+        ++rendering_;
+        SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        --rendering_;
+        make_fonts();
+        layout_controls();
+        shape();
+        redraw_all();
+        return 0;
+    }
+    case WM_GETMINMAXINFO:
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd_, message, wparam, lparam);
+}
+
+LRESULT CALLBACK PortalWindow::painted_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    auto *c = reinterpret_cast<Control *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    auto *self = reinterpret_cast<PortalWindow *>(GetWindowLongPtrW(GetParent(hwnd), GWLP_USERDATA));
+    if (c == nullptr || self == nullptr)
+        return DefWindowProcW(hwnd, message, wparam, lparam);
+    return self->on_painted(*c, message, wparam, lparam);
+}
+
+LRESULT PortalWindow::on_painted(Control &c, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(c.hwnd, &ps);
+        RECT client;
+        GetClientRect(c.hwnd, &client);
+        // Drawn off screen and copied at once, so a clock that changes every second does not flicker.
+        HDC memory = CreateCompatibleDC(dc);
+        Bitmap buffer(CreateCompatibleBitmap(dc, std::max<int>(client.right, 1), std::max<int>(client.bottom, 1)));
+        {
+            const Selected selected(memory, buffer.get());
+            if (c.def->kind == ControlKind::TransparentLabel)
+                paint_beneath(memory, c);
+            paint_control(memory, c);
+            BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+        }
+        DeleteDC(memory);
+        EndPaint(c.hwnd, &ps);
+        if (c.frames.size() > 1 && !retired_)
+            SetTimer(hwnd_, kAnimationTimer + c.id, static_cast<UINT>(c.frames[c.frame].delay_ms), nullptr);
+        return 0;
+    }
+    case WM_LBUTTONDOWN:
+        if (c.def->kind == ControlKind::Browser)
+            SetFocus(c.hwnd);
+        else
+            drag_or_press(c);
+        return 0;
+    case WM_SETCURSOR:
+        if (const auto it = shared_.pointers.find(c.def->pointer); it != shared_.pointers.end() && it->second) {
+            SetCursor(it->second.get());
+            return TRUE;
+        }
+        break;
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS;
+    case WM_GETOBJECT:
+        if (LRESULT answer = 0;
+            answer_get_object(c.hwnd, wparam, lparam, *c.def, utf8_from_gbk(c.values->text), answer))
+            return answer;
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcW(c.hwnd, message, wparam, lparam);
+}
+
+LRESULT CALLBACK PortalWindow::control_subclass(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                                                DWORD_PTR self) {
+    auto *c = reinterpret_cast<Control *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (c == nullptr)
+        return DefSubclassProc(hwnd, message, wparam, lparam);
+    return reinterpret_cast<PortalWindow *>(self)->on_subclassed(*c, message, wparam, lparam);
+}
+
+// Buttons, edit boxes and the date box: a left press raises the event and then goes on to the
+// control; buttons light up under the pointer; framed boxes get their edges in the control look.
+LRESULT PortalWindow::on_subclassed(Control &c, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        fire(c, EventKind::LeftButtonDown);
+        break;
+    case WM_LBUTTONDBLCLK:
+        // The second press of a double click is a press too; an owner-drawn button would turn it
+        // into a double-click notification and lose the click.
+        fire(c, EventKind::LeftButtonDown);
+        if (c.def->kind == ControlKind::Button)
+            return DefSubclassProc(c.hwnd, WM_LBUTTONDOWN, wparam, lparam);
+        break;
+    case WM_MOUSEMOVE:
+        if (!c.hot && c.def->kind == ControlKind::Button) {
+            c.hot = true;
+            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, c.hwnd, 0};
+            TrackMouseEvent(&track);
+            InvalidateRect(c.hwnd, nullptr, FALSE);
+        }
+        break;
+    case WM_MOUSELEAVE:
+        c.hot = false;
+        InvalidateRect(c.hwnd, nullptr, FALSE);
+        break;
+    case WM_SETCURSOR:
+        if (const auto it = shared_.pointers.find(c.def->pointer); it != shared_.pointers.end() && it->second) {
+            SetCursor(it->second.get());
+            return TRUE;
+        }
+        break;
+    case WM_NCPAINT: {
+        const LRESULT result = DefSubclassProc(c.hwnd, message, wparam, lparam);
+        paint_edge(c);
+        return result;
+    }
+    case WM_GETOBJECT:
+        if (LRESULT answer = 0; answer_get_object(c.hwnd, wparam, lparam, *c.def, std::string(), answer))
+            return answer;
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(c.hwnd, message, wparam, lparam);
+}
+
+// The edge of a framed edit box or date box in the control look (the system's edge before one is
+// chosen).
+void PortalWindow::paint_edge(Control &c) {
+    if (shared_.look == nullptr || c.def->frame == 0)
+        return;
+    HDC dc = GetWindowDC(c.hwnd);
+    RECT outer;
+    GetWindowRect(c.hwnd, &outer);
+    const int w = outer.right - outer.left, h = outer.bottom - outer.top;
+    paint_frame(dc, c.def->frame, shared_.look, w, h);
+    if (c.def->frame == 1) { // the inner ring of the 2-pixel client edge takes the field's colour
+        const Color field = c.def->back_color.value_or(rgb(0xFFFFFF));
+        fill(dc, RECT{1, 1, w - 1, 2}, field);
+        fill(dc, RECT{1, h - 2, w - 1, h - 1}, field);
+        fill(dc, RECT{1, 1, 2, h - 1}, field);
+        fill(dc, RECT{w - 2, 1, w - 1, h - 1}, field);
+    }
+    ReleaseDC(c.hwnd, dc);
+}
+
+} // namespace tv::ui::win32

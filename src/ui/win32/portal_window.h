@@ -1,0 +1,142 @@
+#pragma once
+// One open window of the model shown with Win32: a borderless (optionally rounded) popup with a
+// child window per control of its definition, placed, sized, coloured and stacked as defined; the
+// events of its controls go to the router, and what the user or the window system changes on
+// screen (typed text, a picked date, a move, minimising) is written back into the model's record.
+// Positions and sizes of the definitions are at 96 dots per inch and are scaled to the window's
+// monitor (per-monitor DPI awareness).
+#include "ui/event_router.h"
+#include "ui/model/ui_model.h"
+#include "ui/win32/control_paint.h"
+#include "ui/win32/gdi_handles.h"
+#include "ui/win32/wic_image.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+#include <windows.h>
+
+namespace tv::ui::win32 {
+
+// The popup menu being shown: its items and, when the window defines a menu look, its colours and
+// font (the items are then painted by the owner window).
+struct PopupLook {
+    std::vector<std::wstring> items;
+    std::span<const Color> colors;
+    FontHandle font;
+};
+
+// What the windows of one toolkit share.
+struct Shared {
+    std::filesystem::path assets_dir;
+    const ControlLook *look = nullptr; // the control look chosen, or none
+    std::map<Pointer, Icon> pointers;
+    PopupLook popup;
+};
+
+struct Control {
+    const ControlDef *def = nullptr;
+    ControlValues *values = nullptr;
+    HWND hwnd = nullptr;
+    UINT id = 0;
+    int level = -1; // stacking level among the controls with a look, 0 lowest
+    FontHandle font;
+    Brush back_brush;
+    Picture picture;
+    std::vector<AnimationFrame> frames;
+    std::size_t frame = 0;
+    bool hot = false;
+    unsigned generation = 0; // timers: counts (re)starts, so a tick knows whether it was replaced
+};
+
+class PortalWindow {
+public:
+    PortalWindow(OpenWindow &record, EventRouter &router, Shared &shared);
+    ~PortalWindow();
+    PortalWindow(const PortalWindow &) = delete;
+    PortalWindow &operator=(const PortalWindow &) = delete;
+
+    HWND hwnd() const { return hwnd_; }
+    const WindowDef &def() const { return def_; }
+    // Shows a change of the window's own values (control empty) or of a control's.
+    void render(std::string_view control, Property changed);
+    // Puts the window on screen once its created handler is done.
+    void show();
+    void activate();
+    // The window is being destroyed: its timers stop and it leaves the screen at once.
+    void retire();
+    void ask_to_close();
+    // Tab and Shift+Tab: the next shown control that takes the focus, in the definition's order.
+    void move_focus(bool forward);
+    void redraw_all();
+
+    // Inspection: the control whose window takes a press at (x, y), empty for the background;
+    // a control's own window, or null.
+    std::string control_at(int x, int y) const;
+    HWND control_window(std::string_view name) const;
+
+    static LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+    static LRESULT CALLBACK painted_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+    static LRESULT CALLBACK control_subclass(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR id,
+                                             DWORD_PTR self);
+
+private:
+    LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT on_painted(Control &c, UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT on_subclassed(Control &c, UINT message, WPARAM wparam, LPARAM lparam);
+    int px(int v) const { return MulDiv(v, dpi_, 96); }
+    int logical(int v) const { return MulDiv(v, 96, dpi_); }
+    void create_controls();
+    void create_control(Control &c);
+    void make_fonts();
+    void layout_controls();
+    void restack();
+    void place(const Rect &rect);
+    void shape();
+    void apply_state();
+    void arm_timer(Control &c);
+    void on_timer(UINT_PTR id);
+    void fire(const Control &c, EventKind kind);
+    void set_child_text(Control &c);
+    void describe(Control &c);
+    void set_tip(Control &c);
+    void drag_or_press(Control &c);
+    void begin_drag();
+    void paint_window_background(HDC dc, const RECT &area);
+    void paint_control(HDC dc, const Control &c);
+    void paint_beneath(HDC dc, const Control &c);
+    void paint_edge(Control &c);
+    LRESULT on_draw_item(const DRAWITEMSTRUCT &item);
+    LRESULT on_measure_item(MEASUREITEMSTRUCT &item);
+    Control *by_id(UINT id);
+    Control *by_hwnd(HWND hwnd);
+    LabelLook label_look(const Control &c) const;
+    void load_icons();
+    void load_pictures();
+
+    const WindowDef &def_;
+    OpenWindow &record_; // the model's; not touched once retired
+    EventRouter &router_;
+    Shared &shared_;
+    HWND hwnd_ = nullptr;
+    int dpi_ = 96;
+    std::map<std::string, std::unique_ptr<Control>, std::less<>> controls_;
+    std::vector<Control *> bottom_to_top_; // the controls with a look
+    Picture background_;
+    Icon big_icon_, small_icon_;
+    HWND tips_ = nullptr;
+    RECT placed_{}; // the rectangle last given to the window system, in pixels
+    bool retired_ = false;
+    int rendering_ = 0; // > 0 while the model's values are being shown, so they are not written back
+};
+
+bool takes_focus(ControlKind kind);
+bool has_look(ControlKind kind);
+// Whether the toolkit paints the control itself (labels, the picture box, the browser's window).
+bool painted(ControlKind kind);
+// The caption as the control shows it (UTF-16).
+std::wstring shown_text(const Control &c);
+
+} // namespace tv::ui::win32

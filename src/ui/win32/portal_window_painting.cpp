@@ -1,0 +1,143 @@
+// How a portal window paints: its background, the painted controls (labels, transparent labels
+// over what lies beneath them, the picture box's current frame, the browser's empty page), the
+// owner-drawn buttons and the items of a popup menu in the window's menu look.
+#include "ui/win32/portal_window.h"
+
+#include <algorithm>
+
+namespace tv::ui::win32 {
+
+void PortalWindow::paint_window_background(HDC dc, const RECT &area) {
+    const Color back = def_.background.value_or(kControlFace);
+    fill(dc, area, back);
+    if (background_) {
+        RECT client;
+        GetClientRect(hwnd_, &client);
+        tile_picture(dc, background_, client);
+    }
+}
+
+LabelLook PortalWindow::label_look(const Control &c) const {
+    const ControlDef &def = *c.def;
+    LabelLook look;
+    look.transparent = def.kind == ControlKind::TransparentLabel;
+    look.frame = def.frame;
+    look.effect = def.effect;
+    look.text_color = def.text_color.value_or(Color{0, 0, 0});
+    look.back_color = def.back_color;
+    look.gradient = def.gradient;
+    look.picture = c.picture ? &c.picture : nullptr;
+    look.h_align = def.h_align;
+    look.v_align = def.v_align;
+    look.word_wrap = def.word_wrap;
+    look.font = c.font.get();
+    return look;
+}
+
+void PortalWindow::paint_control(HDC dc, const Control &c) {
+    const int w = px(c.values->width), h = px(c.values->height);
+    switch (c.def->kind) {
+    case ControlKind::Label:
+    case ControlKind::TransparentLabel:
+        paint_label(dc, label_look(c), shared_.look, shown_text(c), w, h);
+        break;
+    case ControlKind::PictureBox: {
+        const int inset = frame_thickness(c.def->frame, nullptr);
+        paint_frame(dc, c.def->frame, nullptr, w, h);
+        const RECT inner{inset, inset, w - inset, h - inset};
+        fill(dc, inner, c.def->back_color.value_or(kControlFace));
+        if (!c.frames.empty()) {
+            const Picture &shown = c.frames[c.frame % c.frames.size()].picture;
+            HDC source = CreateCompatibleDC(dc);
+            {
+                const Selected bitmap(source, shown.bitmap.get());
+                const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+                GdiAlphaBlend(dc, inset, inset, std::min(shown.width, w - 2 * inset),
+                              std::min(shown.height, h - 2 * inset), source, 0, 0, std::min(shown.width, w - 2 * inset),
+                              std::min(shown.height, h - 2 * inset), blend);
+            }
+            DeleteDC(source);
+        }
+        break;
+    }
+    case ControlKind::Browser:
+        // An empty browser is a white page: it covers what lies beneath.
+        fill(dc, RECT{0, 0, w, h}, rgb(0xFFFFFF));
+        break;
+    default:
+        break;
+    }
+}
+
+// What lies beneath a transparent label: the window's background and the painted controls below
+// it, each drawn at its place relative to the label.
+void PortalWindow::paint_beneath(HDC dc, const Control &c) {
+    const int left = px(c.def->left), top = px(c.def->top);
+    POINT old;
+    SetViewportOrgEx(dc, -left, -top, &old);
+    RECT area{left, top, left + px(c.values->width), top + px(c.values->height)};
+    paint_window_background(dc, area);
+    for (const Control *below : bottom_to_top_) {
+        if (below->level >= c.level)
+            break;
+        if (!below->values->visible || !painted(below->def->kind))
+            continue;
+        const RECT other{px(below->def->left), px(below->def->top), px(below->def->left + below->values->width),
+                         px(below->def->top + below->values->height)};
+        RECT overlap;
+        if (!IntersectRect(&overlap, &area, &other))
+            continue;
+        SetViewportOrgEx(dc, other.left - left, other.top - top, nullptr);
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, 0, 0, other.right - other.left, other.bottom - other.top);
+        paint_control(dc, *below);
+        RestoreDC(dc, saved);
+    }
+    SetViewportOrgEx(dc, old.x, old.y, nullptr);
+}
+
+LRESULT PortalWindow::on_draw_item(const DRAWITEMSTRUCT &item) {
+    if (item.CtlType == ODT_MENU) {
+        const PopupLook &popup = shared_.popup;
+        const auto color = [&](std::size_t i, Color fallback) {
+            return i < popup.colors.size() ? popup.colors[i] : fallback;
+        };
+        const bool selected = (item.itemState & ODS_SELECTED) != 0;
+        fill(item.hDC, item.rcItem, selected ? color(3, rgb(0x316AC5)) : color(4, rgb(0xFFFFFF)));
+        if (item.itemData < popup.items.size()) {
+            const std::wstring &text = popup.items[item.itemData];
+            const Selected font(item.hDC, popup.font.get());
+            SetBkMode(item.hDC, TRANSPARENT);
+            SetTextColor(item.hDC, colorref(selected ? color(0, rgb(0xFFFFFF)) : color(1, rgb(0x000000))));
+            RECT box = item.rcItem;
+            box.left += px(12);
+            DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &box,
+                      DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        }
+        return TRUE;
+    }
+    Control *c = by_id(item.CtlID);
+    if (c == nullptr || c->def->kind != ControlKind::Button)
+        return FALSE;
+    paint_button(item.hDC, shared_.look, shown_text(*c), c->font.get(), item.rcItem,
+                 (item.itemState & ODS_SELECTED) != 0, c->hot, (item.itemState & ODS_FOCUS) != 0);
+    return TRUE;
+}
+
+LRESULT PortalWindow::on_measure_item(MEASUREITEMSTRUCT &item) {
+    if (item.CtlType != ODT_MENU || item.itemData >= shared_.popup.items.size())
+        return FALSE;
+    const std::wstring &text = shared_.popup.items[item.itemData];
+    HDC dc = GetDC(hwnd_);
+    SIZE size{};
+    {
+        const Selected font(dc, shared_.popup.font.get());
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    }
+    ReleaseDC(hwnd_, dc);
+    item.itemWidth = static_cast<UINT>(size.cx + px(24));
+    item.itemHeight = static_cast<UINT>(size.cy + px(4));
+    return TRUE;
+}
+
+} // namespace tv::ui::win32

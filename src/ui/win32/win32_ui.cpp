@@ -1,0 +1,328 @@
+#include "ui/win32/win32_ui.h"
+
+#include "ui/win32/alive_wait.h"
+#include "ui/win32/win32_text.h"
+
+#include <commctrl.h>
+#include <cstdio>
+#include <objbase.h>
+#include <stdexcept>
+
+namespace tv::ui {
+namespace {
+
+constexpr int kMaxEventsPerPass = 200;
+constexpr UINT kDeleteRetired = WM_APP + 1;
+constexpr UINT kFireHeld = WM_APP + 2;
+constexpr wchar_t kHelperClass[] = L"TvPortalHelper";
+
+DateTime local_now() {
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    return DateTime{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, std::min<int>(st.wSecond, 59)};
+}
+
+// Per-monitor aware (version 2) where the system has it, else aware of the system's density.
+void become_dpi_aware() {
+    using SetContextFn = BOOL(WINAPI *)(HANDLE);
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    const auto set_context = reinterpret_cast<SetContextFn>(
+        reinterpret_cast<void *>(GetProcAddress(user32, "SetProcessDpiAwarenessContext")));
+    const auto per_monitor_v2 = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-4));
+    if (set_context == nullptr || !set_context(per_monitor_v2))
+        SetProcessDPIAware();
+}
+
+int system_dpi() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+} // namespace
+
+Win32Ui::Win32Ui(std::span<const WindowDef *const> catalogue, std::filesystem::path assets_dir)
+    : ModelledUi(catalogue), router_(catalogue) {
+    become_dpi_aware();
+    com_ready_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_DATE_CLASSES | ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    shared_.assets_dir = std::move(assets_dir);
+    WNDCLASSEXW helper{};
+    helper.cbSize = sizeof helper;
+    helper.lpfnWndProc = helper_proc;
+    helper.hInstance = GetModuleHandleW(nullptr);
+    helper.lpszClassName = kHelperClass;
+    RegisterClassExW(&helper);
+    helper_ =
+        CreateWindowExW(0, kHelperClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (helper_ == nullptr)
+        throw std::runtime_error("cannot create the toolkit's message window");
+    SetWindowLongPtrW(helper_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    router_.set_destroyer([this](std::string_view id) { destroy_now(id); });
+}
+
+Win32Ui::~Win32Ui() {
+    windows_.clear();
+    retired_.clear();
+    if (helper_ != nullptr) {
+        SetWindowLongPtrW(helper_, GWLP_USERDATA, 0);
+        DestroyWindow(helper_);
+    }
+    if (com_ready_)
+        CoUninitialize();
+}
+
+LRESULT CALLBACK Win32Ui::helper_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    auto *self = reinterpret_cast<Win32Ui *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (self != nullptr && message == kDeleteRetired) {
+        self->retired_.clear();
+        return 0;
+    }
+    if (self != nullptr && message == kFireHeld) {
+        self->router_.fire_held_events([self](std::string_view w) { return self->is_open(w); });
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+win32::PortalWindow *Win32Ui::open_window(std::string_view window) const {
+    model().window_def(window); // unknown ids fail loudly
+    const auto it = windows_.find(window);
+    return it == windows_.end() ? nullptr : it->second.get();
+}
+
+win32::PortalWindow *Win32Ui::window_of(HWND hwnd) const {
+    HWND top = hwnd == nullptr ? nullptr : GetAncestor(hwnd, GA_ROOT);
+    for (const auto &[id, window] : windows_)
+        if (window->hwnd() == top)
+            return window.get();
+    return nullptr;
+}
+
+void Win32Ui::load_window(std::string_view window) {
+    if (win32::PortalWindow *open = open_window(window)) {
+        if (model().restore(window))
+            open->render({}, Property::WindowState);
+        else
+            open->activate();
+        return;
+    }
+    if (router_.closing())
+        return; // a window the closing program would have opened
+    OpenWindow &record = model().open(window, screen_size(), local_now());
+    auto created = std::make_unique<win32::PortalWindow>(record, router_, shared_);
+    win32::PortalWindow *raw = created.get();
+    windows_.emplace(std::string(window), std::move(created));
+    router_.fire(window, {}, EventKind::Created);
+    // The window appears once its created handler is done, unless the handler hid or closed it,
+    // or a close was asked for meanwhile: then it goes with the windows being closed.
+    if (open_window(window) == raw && router_.closing()) {
+        request_destroy(window);
+        return;
+    }
+    if (open_window(window) == raw && window_visible(window) && !IsWindowVisible(raw->hwnd()))
+        raw->show();
+}
+
+void Win32Ui::request_destroy(std::string_view window) {
+    router_.request_destroy(window);
+    router_.flush_destructions();
+}
+
+void Win32Ui::destroy_now(std::string_view window) {
+    const auto it = windows_.find(window);
+    if (it == windows_.end())
+        return;
+    std::unique_ptr<win32::PortalWindow> gone = std::move(it->second);
+    windows_.erase(it);
+    gone->retire();
+    model().close(window);
+    // The window may be in the middle of the message that closed it: delete it afterwards.
+    retired_.push_back(std::move(gone));
+    PostMessageW(helper_, kDeleteRetired, 0, 0);
+    router_.window_gone(model().any_open());
+}
+
+bool Win32Ui::replay_held() {
+    if (router_.waiting() || !held_.replay_one())
+        return false;
+    if (const std::size_t dropped = held_.take_dropped())
+        std::fprintf(stderr, "tvportal: %zu presses made during a read were dropped: too much input was held\n",
+                     dropped);
+    return true;
+}
+
+void Win32Ui::dispatch(MSG &msg) {
+    if (msg.message == WM_KEYDOWN && (msg.wParam == VK_ESCAPE || msg.wParam == VK_TAB))
+        if (win32::PortalWindow *w = window_of(msg.hwnd)) {
+            if (msg.wParam == VK_ESCAPE && w->def().esc_closes) {
+                w->ask_to_close();
+                return;
+            }
+            const bool modified = (GetKeyState(VK_CONTROL) & 0x8000) != 0 || (GetKeyState(VK_MENU) & 0x8000) != 0;
+            if (msg.wParam == VK_TAB && !modified) {
+                w->move_focus((GetKeyState(VK_SHIFT) & 0x8000) == 0);
+                return;
+            }
+        }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+}
+
+void Win32Ui::run() {
+    while (!router_.program_ended() && !windows_.empty()) {
+        if (replay_held())
+            continue;
+        MSG msg;
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got <= 0)
+            break;
+        dispatch(msg);
+    }
+}
+
+void Win32Ui::pump_messages() {
+    for (int i = 0; i < kMaxEventsPerPass; ++i) {
+        if (replay_held())
+            continue;
+        MSG msg;
+        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            break;
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        dispatch(msg);
+    }
+    router_.flush_destructions();
+}
+
+// Esc in a window that Esc closes is obeyed during a read (the window manager's close arrives as
+// WM_CLOSE, which is not input and is handled as it comes).
+bool Win32Ui::close_at_once(const MSG &msg) {
+    if (msg.message != WM_KEYDOWN || msg.wParam != VK_ESCAPE)
+        return false;
+    win32::PortalWindow *w = window_of(msg.hwnd);
+    if (w == nullptr || !w->def().esc_closes)
+        return false;
+    w->ask_to_close();
+    return true;
+}
+
+void Win32Ui::wait_for(const std::function<void()> &work) {
+    {
+        const EventRouter::Wait wait(router_);
+        win32::wait_alive(
+            work, [this](const MSG &msg) { return close_at_once(msg); }, held_);
+    }
+    // Events that reached the router during the wait, not as input (none are known), run at the
+    // next message pass, like the held input.
+    if (router_.has_held_events())
+        PostMessageW(helper_, kFireHeld, 0, 0);
+}
+
+void Win32Ui::render(std::string_view window, std::string_view control, Property changed) {
+    if (win32::PortalWindow *w = open_window(window))
+        w->render(control, changed);
+}
+
+void Win32Ui::popup_menu(std::string_view window, std::string_view head, Point at) {
+    const WindowDef &def = router_.window(window);
+    std::vector<std::string> captions;
+    for (const MenuItemDef &m : def.menu)
+        if (m.head == head)
+            captions.emplace_back(m.caption);
+    if (captions.empty())
+        throw UnknownName(window, head);
+    win32::PortalWindow *owner = open_window(window);
+    if (owner == nullptr && !windows_.empty())
+        owner = windows_.begin()->second.get();
+    if (owner == nullptr)
+        return;
+    // The window's menu look, if it defines one: its items are then painted by the owner.
+    const ControlDef *styler = nullptr;
+    for (const ControlDef &c : def.controls)
+        if (c.kind == ControlKind::MenuStyler)
+            styler = &c;
+    win32::PopupLook &look = shared_.popup;
+    look.items.clear();
+    look.colors = styler != nullptr ? styler->menu_colors : std::span<const Color>{};
+    const int dpi = system_dpi();
+    if (styler != nullptr) {
+        const std::wstring family =
+            styler->font.family.empty() ? std::wstring(L"MS Shell Dlg 2") : win32::wide_from_utf8(styler->font.family);
+        look.font.reset(CreateFontW(-MulDiv(styler->font.height_px > 0 ? styler->font.height_px : 12, dpi, 96), 0, 0, 0,
+                                    styler->font.weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                    CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, family.c_str()));
+    }
+    win32::Menu menu(CreatePopupMenu());
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        look.items.push_back(win32::wide_from_utf8(captions[i]));
+        const UINT_PTR id = i + 1;
+        if (styler != nullptr)
+            AppendMenuW(menu.get(), MF_OWNERDRAW, id, reinterpret_cast<LPCWSTR>(i));
+        else
+            AppendMenuW(menu.get(), MF_STRING, id, look.items.back().c_str());
+    }
+    if (styler != nullptr && look.colors.size() > 4) {
+        MENUINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIM_BACKGROUND;
+        static win32::Brush back;
+        back.reset(CreateSolidBrush(win32::colorref(look.colors[4])));
+        info.hbrBack = back.get();
+        SetMenuInfo(menu.get(), &info);
+    }
+    open_popup_ = menu.get();
+    popup_owner_ = owner->hwnd();
+    popup_items_ = captions;
+    // The owner comes to the front first, so that a click elsewhere dismisses the menu.
+    SetForegroundWindow(popup_owner_);
+    const UINT chosen =
+        static_cast<UINT>(TrackPopupMenuEx(menu.get(), TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON,
+                                           MulDiv(at.x, dpi, 96), MulDiv(at.y, dpi, 96), popup_owner_, nullptr));
+    PostMessageW(popup_owner_, WM_NULL, 0, 0);
+    open_popup_ = nullptr;
+    popup_owner_ = nullptr;
+    if (chosen >= 1 && chosen <= captions.size())
+        router_.fire_menu_item(window, captions[chosen - 1]);
+}
+
+Point Win32Ui::mouse_position() const {
+    POINT p{};
+    GetCursorPos(&p);
+    const int dpi = system_dpi();
+    return Point{MulDiv(p.x, 96, dpi), MulDiv(p.y, 96, dpi)};
+}
+
+Size Win32Ui::screen_size() const {
+    const int dpi = system_dpi();
+    return Size{MulDiv(GetSystemMetrics(SM_CXSCREEN), 96, dpi), MulDiv(GetSystemMetrics(SM_CYSCREEN), 96, dpi)};
+}
+
+void Win32Ui::set_control_look(int scheme) {
+    control_look_ = scheme;
+    shared_.look = win32::control_look(scheme);
+    for (const auto &[id, window] : windows_)
+        window->redraw_all();
+}
+
+HWND Win32Ui::toplevel(std::string_view window) const {
+    const win32::PortalWindow *w = open_window(window);
+    return w == nullptr ? nullptr : w->hwnd();
+}
+
+HWND Win32Ui::control_window(std::string_view window, std::string_view control) const {
+    model().control_def(window, control);
+    const win32::PortalWindow *w = open_window(window);
+    return w == nullptr ? nullptr : w->control_window(control);
+}
+
+std::string Win32Ui::control_at(std::string_view window, int x, int y) const {
+    const win32::PortalWindow *w = open_window(window);
+    return w == nullptr ? std::string() : w->control_at(x, y);
+}
+
+} // namespace tv::ui

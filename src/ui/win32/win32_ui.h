@@ -1,0 +1,80 @@
+#pragma once
+// The toolkit seam on Win32: real windows for the window definitions, drawn with GDI (the control
+// look painted as the GTK renderer paints it, not left to the system theme), pictures decoded by
+// the Windows Imaging Component, per-monitor DPI aware. The browser control is a plain window
+// for now, which keeps its rectangle and visibility; the address is kept in the model.
+#include "ui/event_router.h"
+#include "ui/model/modelled_ui.h"
+#include "ui/win32/held_input.h"
+#include "ui/win32/portal_window.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+#include <windows.h>
+
+namespace tv::ui {
+
+class Win32Ui : public ModelledUi {
+public:
+    // assets_dir holds the pictures, icons and pointers. Makes the process DPI aware (per
+    // monitor) before its first window and initialises COM on this thread.
+    Win32Ui(std::span<const WindowDef *const> catalogue, std::filesystem::path assets_dir);
+    ~Win32Ui() override;
+    Win32Ui(const Win32Ui &) = delete;
+    Win32Ui &operator=(const Win32Ui &) = delete;
+
+    void set_context(Context &context) override { router_.set_context(context); }
+    void set_exit_routine(std::function<void()> routine) override { router_.set_exit_routine(std::move(routine)); }
+    void load_window(std::string_view window) override;
+    void request_destroy(std::string_view window) override;
+    void run() override;
+    void pump_messages() override;
+    void wait_for(const std::function<void()> &work) override;
+    std::stop_token close_requested() const override { return router_.close_token(); }
+    void popup_menu(std::string_view window, std::string_view head, Point at) override;
+    Point mouse_position() const override;
+    Size screen_size() const override;
+    void set_control_look(int scheme) override;
+
+    // --- inspection, for tests ---
+    bool program_ended() const { return router_.program_ended(); }
+    int control_look() const { return control_look_; }
+    HWND toplevel(std::string_view window) const;
+    HWND control_window(std::string_view window, std::string_view control) const;
+    // The control whose window takes a press at (x, y) of an open window; empty for the background.
+    std::string control_at(std::string_view window, int x, int y) const;
+    // The popup menu while one is up, its owner window and its item captions (UTF-8).
+    HMENU open_popup() const { return open_popup_; }
+    HWND popup_owner() const { return popup_owner_; }
+    const std::vector<std::string> &popup_items() const { return popup_items_; }
+
+private:
+    void render(std::string_view window, std::string_view control, Property changed) override;
+    win32::PortalWindow *open_window(std::string_view window) const;
+    win32::PortalWindow *window_of(HWND hwnd) const;
+    void destroy_now(std::string_view window);
+    // Esc and Tab for the portal's windows, else the system's handling.
+    void dispatch(MSG &msg);
+    bool close_at_once(const MSG &msg);
+    bool replay_held();
+    static LRESULT CALLBACK helper_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+
+    bool com_ready_ = false;
+    EventRouter router_;
+    win32::Shared shared_;
+    HWND helper_ = nullptr; // message-only: deletes retired windows, fires held events
+    std::map<std::string, std::unique_ptr<win32::PortalWindow>, std::less<>> windows_;
+    // Destroyed windows wait here until the message that destroyed them has been handled.
+    std::vector<std::unique_ptr<win32::PortalWindow>> retired_;
+    win32::HeldInput held_;
+    int control_look_ = 0;
+    HMENU open_popup_ = nullptr;
+    HWND popup_owner_ = nullptr;
+    std::vector<std::string> popup_items_;
+};
+
+} // namespace tv::ui

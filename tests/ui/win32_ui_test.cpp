@@ -1,0 +1,269 @@
+// The parts of Win32Ui the conformance table does not reach, under Wine on a private Xvfb: the wait
+// that keeps the windows alive (input held and replayed in order, ticks skipped, Esc obeyed at
+// once), what the user types going back into the model, and what screen readers learn through MSAA.
+#include "core/gbk_convert.h"
+#include "recording_context.h"
+#include "ui/win32/win32_ui.h"
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <oleacc.h>
+#include <thread>
+#include <windows.h>
+
+namespace {
+
+using namespace tv::ui;
+using tv::Context;
+using tv::test::record_press;
+
+void record_tick(Context &ctx, const Event &e) {
+    ctx.log.push_back("tick " + std::string(e.control));
+}
+
+constexpr std::array kControls = {
+    ControlDef{.name = "clear",
+               .kind = ControlKind::TransparentLabel,
+               .left = 10,
+               .top = 10,
+               .width = 80,
+               .height = 40,
+               .caption = "频道"},
+    ControlDef{.name = "caption",
+               .kind = ControlKind::Label,
+               .left = 100,
+               .top = 10,
+               .width = 80,
+               .height = 20,
+               .caption = "时间",
+               .accessible_name = "时钟"},
+    ControlDef{.name = "blank",
+               .kind = ControlKind::Label,
+               .left = 100,
+               .top = 40,
+               .width = 20,
+               .height = 20,
+               .accessible_name = "图标"},
+    ControlDef{.name = "field",
+               .kind = ControlKind::EditBox,
+               .left = 10,
+               .top = 60,
+               .width = 80,
+               .height = 24,
+               .frame = 1,
+               .accessible_name = "关机时刻：时"},
+    ControlDef{.name = "picture",
+               .kind = ControlKind::PictureBox,
+               .left = 100,
+               .top = 70,
+               .width = 40,
+               .height = 40,
+               .accessible_name = "动画"},
+    ControlDef{.name = "tick", .kind = ControlKind::Timer},
+};
+constexpr std::array<std::string_view, 5> kStacking = {"clear", "caption", "blank", "field", "picture"};
+constexpr std::array kBindings = {
+    Binding{"clear", EventKind::LeftButtonDown, record_press},
+    Binding{"tick", EventKind::Periodic, record_tick},
+};
+constexpr WindowDef kWindow{.id = "probe",
+                            .caption = "探针",
+                            .width = 200,
+                            .height = 120,
+                            .background = rgb(0x000080),
+                            .esc_closes = true,
+                            .controls = kControls,
+                            .stacking = kStacking,
+                            .bindings = kBindings};
+constexpr std::array<const WindowDef *, 1> kCatalogue = {&kWindow};
+
+class Win32UiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ctx_.ui = &ui_;
+        ui_.set_context(ctx_);
+        ui_.load_window("probe");
+        top_ = ui_.toplevel("probe");
+        SetForegroundWindow(top_);
+        pump_for(100);
+    }
+    void TearDown() override {
+        if (ui_.is_open("probe"))
+            ui_.request_destroy("probe");
+        pump_for(50);
+    }
+    void pump_for(int ms) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < until) {
+            ui_.pump_messages();
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        }
+    }
+    bool pump_until(const std::function<bool()> &condition) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!condition() && std::chrono::steady_clock::now() < until)
+            pump_for(10);
+        return condition();
+    }
+    int count(const std::string &entry) const { return ctx_.count(entry); }
+
+    Win32Ui ui_{kCatalogue, "nonexistent-assets"};
+    Context ctx_;
+    HWND top_ = nullptr;
+};
+
+// Real input through the system's queue, as a user's: a left click at a point of the window.
+void click_at(HWND window, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(window, &p);
+    SetCursorPos(p.x, p.y);
+    std::array<INPUT, 2> inputs{};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+void press_key(WORD key) {
+    std::array<INPUT, 2> inputs{};
+    inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
+    inputs[0].ki.wVk = inputs[1].ki.wVk = key;
+    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// What the GUI thread does during a wait, from a timer of its own (the loop runs meanwhile).
+HWND g_window = nullptr;
+int g_clicks = 0;
+void CALLBACK click_twice(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    for (int i = 0; i < 2; ++i)
+        click_at(g_window, 30, 30);
+    g_clicks = 2;
+}
+void CALLBACK type_nine_then_five(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    press_key('9');
+    press_key('5');
+}
+void CALLBACK press_escape(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    press_key(VK_ESCAPE);
+}
+
+TEST_F(Win32UiTest, WaitingKeepsTheLoopGoingButHoldsInputAndSkipsTicks) {
+    ui_.set_timer_period("probe", "tick", 20);
+    ASSERT_TRUE(pump_until([&] { return count("tick tick") >= 1; }));
+    ctx_.log.clear();
+    g_window = top_;
+    g_clicks = 0;
+    SetTimer(nullptr, 0, 50, click_twice);
+    const auto gui_thread = std::this_thread::get_id();
+    std::thread::id work_thread;
+    ui_.wait_for([&] {
+        work_thread = std::this_thread::get_id();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    });
+    EXPECT_EQ(g_clicks, 2) << "the loop ran during the wait";
+    EXPECT_NE(work_thread, gui_thread);
+    EXPECT_EQ(ctx_.log, std::vector<std::string>{}) << "no tick and no press while waiting";
+    // The held presses come with the next message passes, in order, each once; ticks go on.
+    ASSERT_TRUE(pump_until([&] { return count("press clear") >= 2 && count("tick tick") >= 2; }))
+        << ::testing::PrintToString(ctx_.log);
+    pump_for(100);
+    EXPECT_EQ(count("press clear"), 2);
+    EXPECT_EQ(ctx_.log.front(), "press clear") << "the held input comes before the next tick";
+
+    EXPECT_THROW(ui_.wait_for([] { throw std::runtime_error("work failed"); }), std::runtime_error);
+    ui_.set_timer_period("probe", "tick", 0);
+}
+
+TEST_F(Win32UiTest, KeysTypedDuringAWaitReachTheFocusedBoxAfterItInOrder) {
+    HWND field = ui_.control_window("probe", "field");
+    SetFocus(field);
+    SetTimer(nullptr, 0, 50, type_nine_then_five);
+    ui_.wait_for([] { std::this_thread::sleep_for(std::chrono::milliseconds(400)); });
+    EXPECT_EQ(ui_.text("probe", "field"), "") << "nothing typed reaches the box during the wait";
+    ASSERT_TRUE(pump_until([&] { return ui_.text("probe", "field") == "95"; })) << ui_.text("probe", "field");
+}
+
+TEST_F(Win32UiTest, EscDuringAWaitClosesTheWindowAndStopsTheWork) {
+    SetFocus(ui_.control_window("probe", "field"));
+    SetTimer(nullptr, 0, 50, press_escape);
+    const auto started = std::chrono::steady_clock::now();
+    bool stopped = false;
+    ui_.wait_for([&, token = ui_.close_requested()] {
+        for (int i = 0; i < 500 && !token.stop_requested(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        stopped = token.stop_requested();
+    });
+    EXPECT_TRUE(stopped) << "the close token was not stopped by Esc";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    ASSERT_TRUE(pump_until([&] { return !ui_.is_open("probe"); }));
+}
+
+TEST_F(Win32UiTest, TypedTextGoesIntoTheModelAndShownTextIsNotWrittenBack) {
+    HWND field = ui_.control_window("probe", "field");
+    for (wchar_t c : std::wstring(L"9点"))
+        SendMessageW(field, WM_CHAR, c, 1);
+    EXPECT_EQ(ui_.text("probe", "field"), tv::gbk("9点"));
+    // Bytes that are not GBK show as U+FFFD; the model keeps them as they were set.
+    const std::string invalid = "\x81";
+    ui_.set_text("probe", "field", invalid);
+    EXPECT_EQ(ui_.text("probe", "field"), invalid);
+}
+
+struct Reading {
+    std::wstring name;
+    long role = 0;
+};
+
+Reading read_accessible(HWND hwnd) {
+    Reading reading;
+    IAccessible *accessible = nullptr;
+    const HRESULT found = AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                                     reinterpret_cast<void **>(&accessible));
+    if (FAILED(found)) {
+        std::fprintf(stderr, "AccessibleObjectFromWindow: 0x%08lx\n", static_cast<unsigned long>(found));
+        return reading;
+    }
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    if (SUCCEEDED(accessible->get_accName(self, &name)) && name != nullptr) {
+        reading.name = name;
+        SysFreeString(name);
+    }
+    VARIANT role;
+    VariantInit(&role);
+    if (SUCCEEDED(accessible->get_accRole(self, &role)) && role.vt == VT_I4)
+        reading.role = role.lVal;
+    accessible->Release();
+    return reading;
+}
+
+TEST_F(Win32UiTest, ScreenReadersGetNamesAndRoles) {
+    const struct {
+        const char *control;
+        std::wstring name;
+        long role;
+    } cases[] = {
+        {"clear", L"频道", ROLE_SYSTEM_STATICTEXT},   {"caption", L"时间", ROLE_SYSTEM_STATICTEXT},
+        {"blank", L"图标", ROLE_SYSTEM_STATICTEXT}, // an empty caption: the accessible name stands in
+        {"field", L"关机时刻：时", ROLE_SYSTEM_TEXT}, {"picture", L"动画", ROLE_SYSTEM_GRAPHIC},
+    };
+    for (const auto &c : cases) {
+        const Reading reading = read_accessible(ui_.control_window("probe", c.control));
+        EXPECT_EQ(reading.name, c.name) << c.control;
+        EXPECT_EQ(reading.role, c.role) << c.control;
+    }
+    // A caption set by a handler renames the label at once.
+    ui_.set_text("probe", "caption", tv::gbk("12:00:00"));
+    EXPECT_EQ(read_accessible(ui_.control_window("probe", "caption")).name, L"12:00:00");
+}
+
+} // namespace
