@@ -19,8 +19,8 @@ void close_open_windows(ui::Ui &ui, std::span<const ui::WindowDef *const> catalo
             ui.request_destroy(def->id);
 }
 
-Gtk::EventBox *control_slot(const ui::GtkUi &ui, std::string_view window, std::string_view control) {
-    Gtk::Widget *w = ui.widget(window, control);
+Gtk::EventBox *control_slot(ui::GtkUi &ui, std::string_view window, std::string_view control) {
+    Gtk::Widget *w = ui.build_widget(window, control);
     while (w != nullptr && dynamic_cast<Gtk::EventBox *>(w) == nullptr)
         w = w->get_parent();
     return dynamic_cast<Gtk::EventBox *>(w);

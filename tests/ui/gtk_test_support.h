@@ -27,7 +27,7 @@ void close_open_windows(ui::Ui &ui, std::span<const ui::WindowDef *const> catalo
 
 // The event box that places the control in its window (the control itself or one around it);
 // nullptr when there is none.
-Gtk::EventBox *control_slot(const ui::GtkUi &ui, std::string_view window, std::string_view control);
+Gtk::EventBox *control_slot(ui::GtkUi &ui, std::string_view window, std::string_view control);
 
 // The control that the definition's stacking puts on top at a point of the window: the first
 // visible one, in stacking order, whose current rectangle holds the point; empty when none does.

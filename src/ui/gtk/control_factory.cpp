@@ -58,44 +58,32 @@ LabelLook label_look(const ControlDef &def, const ControlResources &resources) {
     return look;
 }
 
-// The caption as the widget shows it: the definition's own text until a handler sets another.
-std::string shown_caption(const Control &control) {
-    const std::string_view defined = control.def->caption;
-    const Text &text = control.values->text;
-    return text == gbk_from_utf8(defined) ? std::string(defined) : utf8_from_gbk(text);
-}
-
 template <typename W> W *put_in_slot(Control &control, W *widget) {
     widget->show();
     control.slot->add(*widget);
     return widget;
 }
 
-Gtk::EventBox *make_slot(bool visible) {
+Gtk::EventBox *make_slot() {
     auto *slot = Gtk::manage(new Gtk::EventBox);
     slot->set_visible_window(true);
-    slot->set_visible(visible);
     return slot;
 }
 
 LabelWidget *build_label(Control &control, const ControlResources &resources) {
-    auto *label = put_in_slot(control, Gtk::manage(new LabelWidget(label_look(*control.def, resources))));
-    label->set_caption(shown_caption(control));
-    return label;
+    return put_in_slot(control, Gtk::manage(new LabelWidget(label_look(*control.def, resources))));
 }
 
 Gtk::Button *build_button(Control &control) {
-    auto *button = put_in_slot(control, Gtk::manage(new Gtk::Button(shown_caption(control))));
+    auto *button = put_in_slot(control, Gtk::manage(new Gtk::Button));
     button->set_use_underline(false);
     style_as_control(*button, 0);
-    fit_caption(*button, control.values->width);
     return button;
 }
 
 Gtk::Entry *build_edit_box(Control &control) {
     const ControlDef &def = *control.def;
     auto *entry = put_in_slot(control, Gtk::manage(new Gtk::Entry));
-    entry->set_text(shown_caption(control));
     entry->set_alignment(x_alignment(def.h_align));
     entry->set_width_chars(1);
     style_as_control(*entry, def.frame);
@@ -104,7 +92,7 @@ Gtk::Entry *build_edit_box(Control &control) {
 }
 
 DateBox *build_date_box(Control &control) {
-    auto *box = put_in_slot(control, Gtk::manage(new DateBox(control.values->date)));
+    auto *box = put_in_slot(control, Gtk::manage(new DateBox));
     style_as_control(box->field(), control.def->frame);
     add_control_sheet(box->field(), *control.def);
     return box;
@@ -129,8 +117,6 @@ std::unique_ptr<BrowserView> build_browser(Control &control) {
             return false;
         },
         false);
-    if (!control.values->address.empty())
-        browser->load(utf8_from_gbk(control.values->address));
     return browser;
 }
 
@@ -158,11 +144,9 @@ ControlWidget build_kind_widget(Control &control, const ControlResources &resour
     return std::monostate{};
 }
 
-// What every control with a look gets: its accessible name, its tip, its pointer.
+// What every control with a look gets: its accessible role and name, its pointer.
 void finish_slot(Control &control, const ControlResources &resources) {
     describe_control(control);
-    if (!control.values->tip.empty())
-        control.slot->set_tooltip_text(control.values->tip);
     if (auto cursor = resources.pointers.cursor(control.def->pointer)) {
         control.slot->signal_realize().connect(
             [slot = control.slot, cursor] { slot->get_window()->set_cursor(cursor); });
@@ -175,14 +159,13 @@ bool drags_window(ControlKind kind) {
     return kind == ControlKind::Label || kind == ControlKind::PictureBox;
 }
 
-std::unique_ptr<Control> build_control(const ControlDef &def, ControlValues &values, std::function<void()> on_tick) {
+std::unique_ptr<Control> build_control(const ControlDef &def, const ControlValues &values,
+                                       std::function<void()> on_tick) {
     auto control = std::make_unique<Control>();
     control->def = &def;
     control->values = &values;
-    if (def.kind == ControlKind::Timer) {
+    if (def.kind == ControlKind::Timer)
         control->timer = std::make_unique<ControlTimer>(std::move(on_tick), def.timer_on_the_second);
-        control->timer->set_period(values.period);
-    }
     return control;
 }
 
@@ -213,7 +196,7 @@ bool has_look(ControlKind kind) {
 void build_widgets(Control &control, const ControlResources &resources) {
     if (!has_look(control.def->kind) || control.slot != nullptr)
         return;
-    control.slot = make_slot(control.values->visible);
+    control.slot = make_slot();
     control.widget = build_kind_widget(control, resources);
     finish_slot(control, resources);
 }

@@ -13,13 +13,14 @@ public:
     // A picture that cannot be read leaves the box empty inside its frame.
     PictureBox(const std::filesystem::path &picture, int frame);
     ~PictureBox() override;
+    // Whether a browser above the box covers it whole (the window computes it from the model):
+    // a covered box neither reads its picture nor draws new frames.
+    void set_under_browser(bool covered);
 
 private:
     bool on_draw(const Cairo::RefPtr<Cairo::Context> &cr) override;
     void schedule_next_frame();
     bool next_frame();
-    // Whether a browser above this box covers it whole.
-    bool under_browser() const;
 
     // Reads the picture and starts its animation; done once, when the box is first seen.
     void load();
@@ -27,6 +28,7 @@ private:
     int frame_;
     std::filesystem::path picture_;
     bool loaded_ = false;
+    bool under_browser_ = false;
     Glib::RefPtr<Gdk::PixbufAnimation> animation_;
     Glib::RefPtr<Gdk::PixbufAnimationIter> iter_;
     sigc::connection frame_timer_;

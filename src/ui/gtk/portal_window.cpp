@@ -80,13 +80,16 @@ int state_after(const GdkEventWindowState &event, int state) {
     return state;
 }
 
+// The properties a control shows, each applied once when the control is built.
+constexpr std::array kControlProperties = {Property::Visible, Property::Size,    Property::Text,
+                                           Property::Date,    Property::Address, Property::Tip};
+
 } // namespace
 
-PortalWindow::PortalWindow(OpenWindow &record, EventRouter &router, const WindowResources &resources)
-    : def_(*record.def), record_(record), router_(router),
-      layer_(Gtk::manage(new ControlLayer)), control_resources_{resources.assets_dir, resources.pointers,
-                                                                resources.default_font},
-      placed_(record.values.rect) {
+PortalWindow::PortalWindow(std::string_view window, UiModel &model, EventRouter &router,
+                           const ControlResources &resources)
+    : def_(model.window_def(window)), model_(model), record_(*model.find(window)), router_(router),
+      layer_(Gtk::manage(new ControlLayer)), resources_(resources), placed_(record_.values.rect) {
     const WindowDef &def = def_;
     set_title(std::string(def.caption));
     set_decorated(false);
@@ -96,7 +99,7 @@ PortalWindow::PortalWindow(OpenWindow &record, EventRouter &router, const Window
     set_default_size(def.width, def.height);
     move(placed_.left, placed_.top);
     set_skip_taskbar_hint(!def.in_taskbar);
-    set_keep_above(record.values.on_top);
+    set_keep_above(record_.values.on_top);
     add_events(Gdk::BUTTON_PRESS_MASK | Gdk::KEY_PRESS_MASK | Gdk::STRUCTURE_MASK);
     load_icons(resources.assets_dir / "icons");
     if (!def.background_picture.empty())
@@ -149,53 +152,39 @@ void PortalWindow::build_controls() {
             if (!retired_)
                 router_.fire(window_id, name, EventKind::Periodic);
         });
+        apply(*control, Property::TimerPeriod);
         controls_.emplace(name, std::move(control));
     }
-    // Bottom-most first: controls the stacking order leaves out, then the order reversed.
-    for (const ControlDef &def : def_.controls) {
-        Control &c = *controls_.find(def.name)->second;
-        if (has_look(def.kind) &&
-            std::find(def_.stacking.begin(), def_.stacking.end(), def.name) == def_.stacking.end())
-            bottom_to_top_.push_back(&c);
-    }
-    for (auto it = def_.stacking.rbegin(); it != def_.stacking.rend(); ++it) {
-        const auto found = controls_.find(*it);
-        if (found != controls_.end() && has_look(found->second->def->kind))
-            bottom_to_top_.push_back(found->second.get());
-    }
+    // The model's stacking, bottom-most first, of the controls that have a look.
+    for (const ControlDef *def : record_.bottom_to_top)
+        if (has_look(def->kind))
+            bottom_to_top_.push_back(controls_.find(def->name)->second.get());
     build_seen_controls();
 }
 
 // Top-most first, so that a browser is built before the controls it covers are looked at.
 void PortalWindow::build_seen_controls() {
     for (std::size_t level = bottom_to_top_.size(); level-- > 0;)
-        if (bottom_to_top_[level]->slot == nullptr && seen(level))
+        if (bottom_to_top_[level]->slot == nullptr && seen(*bottom_to_top_[level]))
             build_look(level);
 }
 
-bool PortalWindow::seen(std::size_t level) const {
-    const Control &c = *bottom_to_top_[level];
-    const ControlValues &shown = *c.values;
-    if (!shown.visible)
-        return false;
-    const int left = c.def->left, top = c.def->top;
-    for (std::size_t above = level + 1; above < bottom_to_top_.size(); ++above) {
-        const Control &cover = *bottom_to_top_[above];
-        const ControlValues &covering = *cover.values;
-        if (browser_of(cover) != nullptr && covering.visible && cover.def->left <= left && cover.def->top <= top &&
-            cover.def->left + covering.width >= left + shown.width &&
-            cover.def->top + covering.height >= top + shown.height)
-            return false;
-    }
-    return true;
+bool PortalWindow::seen(const Control &control) const {
+    return control.values->visible && !model_.under_browser(def_.id, control.def->name);
 }
 
+// A control's widgets are made bare and placed; then every property is shown through apply(),
+// the path every later change takes.
 void PortalWindow::build_look(std::size_t level) {
     Control &c = *bottom_to_top_[level];
-    build_widgets(c, control_resources_);
+    build_widgets(c, resources_);
     layer_->place(*c.slot, Rect{c.def->left, c.def->top, c.values->width, c.values->height}, static_cast<int>(level));
     connect_events(c);
     connect_feedback(c);
+    for (Property property : kControlProperties)
+        apply(c, property);
+    if (auto *box = widget_as<PictureBox>(c))
+        box->set_under_browser(model_.under_browser(def_.id, c.def->name));
 }
 
 void PortalWindow::build_now(Control &control) {
@@ -266,18 +255,20 @@ void PortalWindow::connect_events(Control &control) {
                control.widget);
 }
 
-// What the user changes in a control goes into the model: the text typed in an edit box, the
-// date typed or stepped in the date box.
+// What the user changes in a control goes to the model's write-back entry points: the text typed
+// in an edit box, the date typed or stepped in the date box. What apply() puts there is the
+// model's already.
 void PortalWindow::connect_feedback(Control &control) {
+    const std::string window_id(def_.id), name(control.def->name);
     if (Gtk::Entry *entry = widget_as<Gtk::Entry>(control))
-        entry->signal_changed().connect([this, entry, values = control.values] {
-            if (!retired_)
-                values->text = gbk_from_utf8(entry->get_text().raw());
+        entry->signal_changed().connect([this, entry, window_id, name] {
+            if (!retired_ && !applying_)
+                model_.text_typed(window_id, name, gbk_from_utf8(entry->get_text().raw()));
         });
     else if (DateBox *box = widget_as<DateBox>(control))
-        box->on_value_changed([this, values = control.values](const DateTime &value) {
-            if (!retired_)
-                values->date = value;
+        box->on_value_changed([this, window_id, name](const DateTime &value) {
+            if (!retired_ && !applying_)
+                model_.date_picked(window_id, name, value);
         });
 }
 
@@ -411,7 +402,7 @@ void PortalWindow::ask_to_close() {
 // The window manager minimised, maximised or restored the window (at the user's request or ours).
 bool PortalWindow::on_window_state_event(GdkEventWindowState *event) {
     if (!retired_)
-        record_.values.state = state_after(*event, record_.values.state);
+        model_.window_state_changed(def_.id, state_after(*event, record_.values.state));
     return Gtk::Window::on_window_state_event(event);
 }
 
@@ -421,8 +412,9 @@ bool PortalWindow::on_configure_event(GdkEventConfigure *event) {
     if (!retired_ && get_mapped()) {
         int x = 0, y = 0;
         get_position(x, y);
-        record_.values.rect.left = placed_.left = x;
-        record_.values.rect.top = placed_.top = y;
+        placed_.left = x;
+        placed_.top = y;
+        model_.window_moved(def_.id, Point{x, y});
     }
     return Gtk::Window::on_configure_event(event);
 }
@@ -533,48 +525,60 @@ void PortalWindow::place(const Rect &rect) {
     }
 }
 
-// Controls not built yet take their values when they are built.
 void PortalWindow::render_control(Control &control, Property changed) {
+    apply(control, changed);
+    // Showing, hiding or sizing a control may bring others into sight, or cover them.
+    if (changed == Property::Visible || changed == Property::Size) {
+        build_seen_controls();
+        show_coverage();
+    }
+}
+
+void PortalWindow::apply(Control &control, Property property) {
     const ControlValues &values = *control.values;
-    switch (changed) {
+    if (property == Property::TimerPeriod && control.timer)
+        control.timer->set_period(values.period);
+    if (control.slot == nullptr)
+        return;
+    applying_ = true;
+    switch (property) {
     case Property::Text:
-        render_text(control);
+        apply_text(control);
         break;
     case Property::Visible:
-        if (control.slot != nullptr)
-            control.slot->set_visible(values.visible);
-        build_seen_controls();
+        control.slot->set_visible(values.visible);
         break;
     case Property::Size:
-        if (control.slot != nullptr)
-            layer_->set_rect(*control.slot, Rect{control.def->left, control.def->top, values.width, values.height});
+        layer_->set_rect(*control.slot, Rect{control.def->left, control.def->top, values.width, values.height});
         if (Gtk::Button *button = widget_as<Gtk::Button>(control))
             fit_caption(*button, values.width);
-        build_seen_controls();
-        break;
-    case Property::TimerPeriod:
-        if (control.timer)
-            control.timer->set_period(values.period);
         break;
     case Property::Date:
         if (DateBox *box = widget_as<DateBox>(control))
             box->set_value_of_date(values.date);
         break;
     case Property::Address:
-        if (BrowserView *browser = browser_of(control))
+        // A browser that has loaded nothing stays empty for an empty address.
+        if (BrowserView *browser = browser_of(control);
+            browser != nullptr && !(values.address.empty() && browser->uri().empty()))
             browser->load(utf8_from_gbk(values.address));
         break;
     case Property::Tip:
-        if (control.slot != nullptr)
+        if (!values.tip.empty() || control.slot->get_has_tooltip())
             control.slot->set_tooltip_text(values.tip);
         break;
     default:
         break;
     }
+    applying_ = false;
 }
 
-void PortalWindow::render_text(Control &control) {
-    const std::string utf8 = utf8_from_gbk(control.values->text);
+// The caption as the widget shows it: the definition's own text (UTF-8, as written) until a
+// handler sets another, which comes as GBK.
+void PortalWindow::apply_text(Control &control) {
+    const std::string_view defined = control.def->caption;
+    const Text &text = control.values->text;
+    const std::string utf8 = text == gbk_from_utf8(defined) ? std::string(defined) : utf8_from_gbk(text);
     std::visit(Overloaded{
                    [&](LabelWidget *label) {
                        label->set_caption(utf8);
@@ -588,6 +592,12 @@ void PortalWindow::render_text(Control &control) {
                    [](const auto &) {},
                },
                control.widget);
+}
+
+void PortalWindow::show_coverage() {
+    for (Control *c : bottom_to_top_)
+        if (auto *box = widget_as<PictureBox>(*c))
+            box->set_under_browser(model_.under_browser(def_.id, c->def->name));
 }
 
 void PortalWindow::retire() {
