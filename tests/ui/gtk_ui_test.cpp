@@ -3,6 +3,7 @@
 // popup's place and colours. Runs under a private Xvfb; skipped when there is none.
 #include "core/gbk_convert.h"
 #include "gtk_test_support.h"
+#include "platform/fakes/fakes.h"
 #include "recording_context.h"
 #include "ui/gtk/date_box.h"
 #include "ui/gtk/gtk_ui.h"
@@ -187,7 +188,7 @@ protected:
         if (!tv::test::gtk_test_display(why_not))
             GTEST_SKIP() << "no display for GTK: " << why_not;
         assets_ = std::make_unique<ScratchAssets>();
-        ui_ = std::make_unique<GtkUi>(kCatalogue, assets_->dir());
+        ui_ = std::make_unique<GtkUi>(kCatalogue, assets_->dir(), &diagnostics_);
         ui_->set_context(ctx_);
     }
     void TearDown() override {
@@ -221,6 +222,7 @@ protected:
     int count(const std::string &entry) const { return ctx_.count(entry); }
 
     std::unique_ptr<ScratchAssets> assets_;
+    tv::platform::fakes::RecordingDiagnostics diagnostics_;
     std::unique_ptr<GtkUi> ui_;
     Context ctx_;
 };
@@ -277,6 +279,25 @@ TEST_F(GtkUiTest, BackgroundPictureTilesAndAnUndecodableOneLeavesTheColour) {
         const Rgb got = screen_pixel(c.window.left + c.x, c.window.top + c.y);
         EXPECT_TRUE(near(got, c.expected)) << c.what << ": " << got;
     }
+}
+
+// The scratch assets have no font aliases, and "still" names an undecodable background: each is
+// one line, however often the window opens.
+TEST_F(GtkUiTest, OwnAssetsThatFailToLoadSayItOnceEach) {
+    open("still");
+    ui_->request_destroy("still");
+    open("still");
+    open("drag");
+    const auto lines_with = [&](const std::string &text) {
+        return std::count_if(diagnostics_.lines.begin(), diagnostics_.lines.end(),
+                             [&](const std::string &line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_EQ(
+        lines_with("cannot load the font aliases " + (assets_->dir() / "fonts" / "60-tvportal-aliases.conf").string()),
+        1);
+    EXPECT_EQ(lines_with("cannot load the background picture " + (assets_->dir() / "broken.jpg").string()), 1);
+    EXPECT_EQ(lines_with("tile.jpg"), 0) << "a picture that loads says nothing";
+    EXPECT_EQ(diagnostics_.lines.size(), 2u) << testing::PrintToString(diagnostics_.lines);
 }
 
 TEST_F(GtkUiTest, PressesOnLabelsDragOnlyWhereTheWindowDragsAnywhere) {

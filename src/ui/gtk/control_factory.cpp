@@ -1,6 +1,7 @@
 #include "ui/gtk/control_factory.h"
 
 #include "core/gbk_convert.h"
+#include "ui/control_kinds.h"
 #include "ui/gtk/accessibility.h"
 #include "ui/gtk/date_box.h"
 #include "ui/gtk/fonts.h"
@@ -27,13 +28,14 @@ void style_as_control(Gtk::Widget &widget, int frame) {
     context->add_class(frame_class(frame));
 }
 
-void add_control_sheet(Gtk::Widget &widget, const ControlDef &def) {
+void add_control_sheet(Gtk::Widget &widget, const ControlDef &def, AssetProblems &problems) {
     auto provider = Gtk::CssProvider::create();
     try {
         provider->load_from_data(control_css(def));
         widget.get_style_context()->add_provider(provider, kControlStylePriority);
-    } catch (const Glib::Error &) {
+    } catch (const Glib::Error &e) {
         // An unusable sheet leaves the control in the default look.
+        problems.report("the style sheet of control " + std::string(def.name) + " does not parse: " + e.what().raw());
     }
 }
 
@@ -49,8 +51,11 @@ LabelLook label_look(const ControlDef &def, const ControlResources &resources) {
     look.text_color = def.text_color.value_or(Color{0, 0, 0});
     look.back_color = def.back_color;
     look.gradient = def.gradient;
-    if (!def.picture.empty() && !look.transparent)
+    if (!def.picture.empty() && !look.transparent) {
         look.picture = load_jpeg(resources.assets_dir / def.picture);
+        if (!look.picture)
+            resources.problems.cannot_load("the picture", resources.assets_dir / def.picture);
+    }
     look.h_align = def.h_align;
     look.v_align = def.v_align;
     look.word_wrap = def.word_wrap;
@@ -81,20 +86,20 @@ Gtk::Button *build_button(Control &control) {
     return button;
 }
 
-Gtk::Entry *build_edit_box(Control &control) {
+Gtk::Entry *build_edit_box(Control &control, const ControlResources &resources) {
     const ControlDef &def = *control.def;
     auto *entry = put_in_slot(control, Gtk::manage(new Gtk::Entry));
     entry->set_alignment(x_alignment(def.h_align));
     entry->set_width_chars(1);
     style_as_control(*entry, def.frame);
-    add_control_sheet(*entry, def);
+    add_control_sheet(*entry, def, resources.problems);
     return entry;
 }
 
-DateBox *build_date_box(Control &control) {
+DateBox *build_date_box(Control &control, const ControlResources &resources) {
     auto *box = put_in_slot(control, Gtk::manage(new DateBox));
     style_as_control(box->field(), control.def->frame);
-    add_control_sheet(box->field(), *control.def);
+    add_control_sheet(box->field(), *control.def, resources.problems);
     return box;
 }
 
@@ -102,7 +107,11 @@ PictureBox *build_picture_box(Control &control, const ControlResources &resource
     const ControlDef &def = *control.def;
     const std::filesystem::path picture =
         def.picture.empty() ? std::filesystem::path() : resources.assets_dir / def.picture;
-    return put_in_slot(control, Gtk::manage(new PictureBox(picture, def.frame)));
+    AssetProblems &problems = resources.problems;
+    return put_in_slot(control,
+                       Gtk::manage(new PictureBox(picture, def.frame, [&problems, picture](const std::string &why) {
+                           problems.cannot_load("the picture", picture, why);
+                       })));
 }
 
 std::unique_ptr<BrowserView> build_browser(Control &control) {
@@ -129,9 +138,9 @@ ControlWidget build_kind_widget(Control &control, const ControlResources &resour
     case ControlKind::Button:
         return build_button(control);
     case ControlKind::EditBox:
-        return build_edit_box(control);
+        return build_edit_box(control, resources);
     case ControlKind::DateBox:
-        return build_date_box(control);
+        return build_date_box(control, resources);
     case ControlKind::PictureBox:
         return build_picture_box(control, resources);
     case ControlKind::Browser:
@@ -156,7 +165,7 @@ void finish_slot(Control &control, const ControlResources &resources) {
 } // namespace
 
 bool drags_window(ControlKind kind) {
-    return kind == ControlKind::Label || kind == ControlKind::PictureBox;
+    return kind_traits(kind).drags_window;
 }
 
 std::unique_ptr<Control> build_control(const ControlDef &def, const ControlValues &values,
@@ -190,7 +199,7 @@ void fit_caption(Gtk::Button &button, int width) {
 }
 
 bool has_look(ControlKind kind) {
-    return kind != ControlKind::Timer && kind != ControlKind::BalloonTips && kind != ControlKind::MenuStyler;
+    return kind_traits(kind).has_look;
 }
 
 void build_widgets(Control &control, const ControlResources &resources) {

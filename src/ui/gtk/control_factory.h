@@ -1,5 +1,6 @@
 #pragma once
 // Builds the widgets of a control from its definition.
+#include "ui/gtk/asset_problems.h"
 #include "ui/gtk/control.h"
 #include "ui/gtk/pointers.h"
 
@@ -9,10 +10,13 @@
 
 namespace tv::ui::gtk {
 
+// What building controls and windows draws on: the assets, the pointers, the default font, and
+// where an asset or a sheet that fails to load is told.
 struct ControlResources {
     std::filesystem::path assets_dir;
     PointerCache &pointers;
     Pango::FontDescription default_font;
+    AssetProblems &problems;
 };
 
 // The control for its values in the model; no widgets yet. Timers get on_tick as their tick; they
@@ -20,8 +24,7 @@ struct ControlResources {
 std::unique_ptr<Control> build_control(const ControlDef &def, const ControlValues &values,
                                        std::function<void()> on_tick);
 
-// Whether the kind has a look: widgets in a slot of the window's layer (all but timers, tips and
-// the menu styler).
+// Whether the kind has a look (KindTraits::has_look): widgets in a slot of the window's layer.
 bool has_look(ControlKind kind);
 
 // Creates the widgets of a control that has a look, not yet placed in a window, from its
@@ -35,7 +38,7 @@ void build_widgets(Control &control, const ControlResources &resources);
 // laying out a column of buttons. Call again when the caption changes.
 void fit_caption(Gtk::Button &button, int width);
 
-// Whether presses on the control can drag a drag-anywhere window: labels and picture boxes.
+// Whether presses on the control can drag a drag-anywhere window (KindTraits::drags_window).
 bool drags_window(ControlKind kind);
 
 } // namespace tv::ui::gtk

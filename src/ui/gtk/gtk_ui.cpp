@@ -37,17 +37,6 @@ DateTime local_now() {
                     parts.tm_hour,        parts.tm_min,     std::min(parts.tm_sec, 59)};
 }
 
-Glib::RefPtr<Gtk::CssProvider> add_screen_sheet(const std::string &css, int priority) {
-    auto provider = Gtk::CssProvider::create();
-    try {
-        provider->load_from_data(css);
-    } catch (const Glib::Error &) {
-        return {};
-    }
-    Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), provider, priority);
-    return provider;
-}
-
 } // namespace
 
 bool gtk_init_toolkit(platform::Diagnostics *diagnostics) {
@@ -66,14 +55,29 @@ bool gtk_init_toolkit(platform::Diagnostics *diagnostics) {
     return true;
 }
 
-GtkUi::GtkUi(std::span<const WindowDef *const> catalogue, std::filesystem::path assets_dir)
-    : ModelledUi(catalogue), catalogue_(catalogue), assets_dir_(std::move(assets_dir)),
-      pointers_(assets_dir_ / "pointers") {
+GtkUi::GtkUi(std::span<const WindowDef *const> catalogue, std::filesystem::path assets_dir,
+             platform::Diagnostics *diagnostics)
+    : ModelledUi(catalogue), catalogue_(catalogue), assets_dir_(std::move(assets_dir)), problems_(diagnostics),
+      pointers_(assets_dir_ / "pointers", &problems_) {
     if (!Gdk::Screen::get_default())
         throw std::runtime_error("no display: call gtk_init_toolkit() first, with DISPLAY set");
-    gtk::load_font_aliases(assets_dir_ / "fonts" / "60-tvportal-aliases.conf");
+    const std::filesystem::path aliases = assets_dir_ / "fonts" / "60-tvportal-aliases.conf";
+    if (!gtk::load_font_aliases(aliases))
+        problems_.cannot_load("the font aliases", aliases);
     router().set_destroyer([this](std::string_view id) { destroy_now(id); });
-    base_styles_ = add_screen_sheet(gtk::base_css(), kBasePriority);
+    base_styles_ = add_screen_sheet("base", gtk::base_css(), kBasePriority);
+}
+
+Glib::RefPtr<Gtk::CssProvider> GtkUi::add_screen_sheet(std::string_view name, const std::string &css, int priority) {
+    auto provider = Gtk::CssProvider::create();
+    try {
+        provider->load_from_data(css);
+    } catch (const Glib::Error &e) {
+        problems_.report("the " + std::string(name) + " style sheet does not parse: " + e.what().raw());
+        return {};
+    }
+    Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), provider, priority);
+    return provider;
 }
 
 GtkUi::~GtkUi() {
@@ -110,7 +114,7 @@ void GtkUi::install_menu_styles() {
             if (c.kind != ControlKind::MenuStyler)
                 continue;
             if (auto provider =
-                    add_screen_sheet(gtk::menu_css(menu_class(def->id), c.menu_colors, c.font), kLookPriority))
+                    add_screen_sheet("menu", gtk::menu_css(menu_class(def->id), c.menu_colors, c.font), kLookPriority))
                 menu_styles_.push_back(provider);
             break;
         }
@@ -140,7 +144,7 @@ void GtkUi::load_window(std::string_view window) {
     if (router().closing())
         return; // a window the closing program would have opened
     model().open(window, screen_size(), local_now());
-    const gtk::ControlResources resources{assets_dir_, pointers_, gtk::default_gui_font()};
+    const gtk::ControlResources resources{assets_dir_, pointers_, gtk::default_gui_font(), problems_};
     auto created = std::make_unique<gtk::PortalWindow>(window, model(), router(), resources);
     gtk::PortalWindow *raw = created.get();
     windows_.emplace(std::string(window), std::move(created));
@@ -208,7 +212,8 @@ void GtkUi::wait_for(const std::function<void()> &work) {
         const EventRouter::Wait wait(router());
         // Close requests are handled at once, not held: the window asks the router to close,
         // which stops the work's close token.
-        gtk::wait_alive(work, [this](const GdkEvent *event) { return is_close_request(event); });
+        gtk::wait_alive(
+            work, [this](const GdkEvent *event) { return is_close_request(event); }, problems_.diagnostics());
     }
     // Events that reached the router during the wait, not through GDK's input (none are known),
     // run at the next message pass, like the held input.
@@ -284,7 +289,7 @@ void GtkUi::set_control_look(int scheme) {
     look_styles_.reset();
     const std::string css = gtk::control_look_css(scheme);
     if (!css.empty())
-        look_styles_ = add_screen_sheet(css, kLookPriority);
+        look_styles_ = add_screen_sheet("control look", css, kLookPriority);
 }
 
 std::string GtkUi::control_at(std::string_view window, int x, int y) const {

@@ -1,5 +1,6 @@
 #pragma once
 // The toolkit seam on GTK 3 (gtkmm) and WebKitGTK: real windows for the window definitions.
+#include "ui/gtk/asset_problems.h"
 #include "ui/gtk/pointers.h"
 #include "ui/model/modelled_ui.h"
 
@@ -42,9 +43,12 @@ struct Control;
 
 class GtkUi : public ModelledUi {
 public:
-    // assets_dir holds the pictures, icons, pointers and fonts/60-tvportal-aliases.conf.
-    // Throws std::runtime_error when GTK has no display.
-    GtkUi(std::span<const WindowDef *const> catalogue, std::filesystem::path assets_dir);
+    // assets_dir holds the pictures, icons, pointers and fonts/60-tvportal-aliases.conf. Each of
+    // those, and each generated style sheet, that fails to load is one line on `diagnostics`
+    // (when given), as is input dropped during a wait. Throws std::runtime_error when GTK has
+    // no display.
+    GtkUi(std::span<const WindowDef *const> catalogue, std::filesystem::path assets_dir,
+          platform::Diagnostics *diagnostics = nullptr);
     ~GtkUi() override;
     GtkUi(const GtkUi &) = delete;
     GtkUi &operator=(const GtkUi &) = delete;
@@ -83,11 +87,14 @@ private:
     void destroy_now(std::string_view window);
     bool is_close_request(const GdkEvent *event) const;
     void install_menu_styles();
+    // Adds a screen-wide sheet; one that does not parse is reported and left out (null).
+    Glib::RefPtr<Gtk::CssProvider> add_screen_sheet(std::string_view name, const std::string &css, int priority);
     void build_unseen_when_idle();
     std::string menu_class(std::string_view window) const;
 
     std::span<const WindowDef *const> catalogue_;
     std::filesystem::path assets_dir_;
+    gtk::AssetProblems problems_;
     gtk::PointerCache pointers_;
     std::map<std::string, std::unique_ptr<gtk::PortalWindow>, std::less<>> windows_;
     // Destroyed windows wait here until the event that destroyed them has been handled.

@@ -8,19 +8,33 @@
 
 namespace tv::ui::gtk {
 
-PictureBox::PictureBox(const std::filesystem::path &picture, int frame) : frame_(frame), picture_(picture) {}
+PictureBox::PictureBox(const std::filesystem::path &picture, int frame,
+                       std::function<void(const std::string &why)> cannot_load)
+    : frame_(frame), picture_(picture), cannot_load_(std::move(cannot_load)) {}
 
 void PictureBox::load() {
     loaded_ = true;
+    if (picture_.empty())
+        return;
+    if (!std::filesystem::is_regular_file(picture_)) {
+        if (cannot_load_)
+            cannot_load_("no such file");
+        return;
+    }
     try {
-        if (!picture_.empty() && std::filesystem::is_regular_file(picture_)) {
-            animation_ = Gdk::PixbufAnimation::create_from_file(picture_.string());
-            iter_ = Glib::wrap(gdk_pixbuf_animation_get_iter(animation_->gobj(), nullptr));
-            schedule_next_frame();
+        animation_ = Gdk::PixbufAnimation::create_from_file(picture_.string());
+        if (!animation_) {
+            if (cannot_load_)
+                cannot_load_("not a picture");
+            return;
         }
-    } catch (const Glib::Error &) {
+        iter_ = Glib::wrap(gdk_pixbuf_animation_get_iter(animation_->gobj(), nullptr));
+        schedule_next_frame();
+    } catch (const Glib::Error &e) {
         animation_.reset();
         iter_.reset();
+        if (cannot_load_)
+            cannot_load_(e.what().raw());
     }
 }
 

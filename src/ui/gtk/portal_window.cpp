@@ -1,6 +1,7 @@
 #include "ui/gtk/portal_window.h"
 
 #include "core/gbk_convert.h"
+#include "ui/control_kinds.h"
 #include "ui/gtk/accessibility.h"
 #include "ui/gtk/date_box.h"
 #include "ui/gtk/held_input.h"
@@ -25,8 +26,7 @@ namespace {
 constexpr std::array<int, 7> kIconSizes = {16, 24, 32, 48, 64, 128, 256};
 
 bool takes_focus(ControlKind kind) {
-    return kind == ControlKind::Button || kind == ControlKind::EditBox || kind == ControlKind::DateBox ||
-           kind == ControlKind::Browser;
+    return kind_traits(kind).takes_focus;
 }
 
 bool moves_focus(guint keyval) {
@@ -102,8 +102,11 @@ PortalWindow::PortalWindow(std::string_view window, UiModel &model, EventRouter 
     set_keep_above(record_.values.on_top);
     add_events(Gdk::BUTTON_PRESS_MASK | Gdk::KEY_PRESS_MASK | Gdk::STRUCTURE_MASK);
     load_icons(resources.assets_dir / "icons");
-    if (!def.background_picture.empty())
+    if (!def.background_picture.empty()) {
         background_ = load_jpeg(resources.assets_dir / def.background_picture);
+        if (!background_)
+            resources.problems.cannot_load("the background picture", resources.assets_dir / def.background_picture);
+    }
     if (def.shape == Shape::RoundedRectangle) {
         auto region = rounded_window_region(def.width, def.height);
         shape_combine_region(region);
@@ -134,14 +137,17 @@ void PortalWindow::load_icons(const std::filesystem::path &icons_dir) {
             return;
         try {
             icons.push_back(Gdk::Pixbuf::create_from_file(file.string()));
-        } catch (const Glib::Error &) {
+        } catch (const Glib::Error &e) {
+            resources_.problems.cannot_load("the icon", file, e.what().raw());
         }
     };
     add(icons_dir / (name + ".png"));
     if (icons.empty())
         for (int size : kIconSizes)
             add(icons_dir / (name + "-" + std::to_string(size) + ".png"));
-    if (!icons.empty())
+    if (icons.empty())
+        resources_.problems.cannot_load("the icon", icons_dir / (name + ".png"), "no such file, nor one by size");
+    else
         set_icon_list(icons);
 }
 

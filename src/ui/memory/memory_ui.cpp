@@ -1,9 +1,11 @@
 #include "ui/memory/memory_ui.h"
 
 #include "core/gbk_convert.h"
+#include "ui/control_kinds.h"
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 
 namespace tv::ui {
 
@@ -152,20 +154,28 @@ void MemoryUi::add_balloon_tip(std::string_view window, std::string_view tips, s
     journal_.add("tip " + std::string(window) + "/" + std::string(control));
 }
 
+// Input a control of that kind cannot raise on screen is a fault of the test that injects it.
+void MemoryUi::raise_checked(std::string_view window, std::string_view control, EventKind kind) const {
+    const ControlDef &def = model().control_def(window, control);
+    if (!raises(kind_traits(def.kind).events, kind))
+        throw std::logic_error("control '" + std::string(window) + "/" + std::string(control) +
+                               "' cannot raise that event: its kind does not");
+}
+
 void MemoryUi::click(std::string_view window, std::string_view control) {
-    model().control_def(window, control);
+    raise_checked(window, control, EventKind::Clicked);
     if (is_open(window))
         router().fire(window, control, EventKind::Clicked);
 }
 
 void MemoryUi::press(std::string_view window, std::string_view control) {
-    model().control_def(window, control);
+    raise_checked(window, control, EventKind::LeftButtonDown);
     if (is_open(window))
         router().fire(window, control, EventKind::LeftButtonDown);
 }
 
 void MemoryUi::focus(std::string_view window, std::string_view control) {
-    model().control_def(window, control);
+    raise_checked(window, control, EventKind::GotFocus);
     if (is_open(window))
         router().fire(window, control, EventKind::GotFocus);
 }

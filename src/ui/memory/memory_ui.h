@@ -31,7 +31,8 @@ public:
     // --- test driving ---
     void set_screen_size(Size size) { screen_ = size; }
     void set_mouse_position(Point p) { mouse_ = p; }
-    // User input, delivered at once as the message loop would.
+    // User input, delivered at once as the message loop would. Input the control's kind does not
+    // raise (KindTraits::events: a click on a label) throws std::logic_error.
     void click(std::string_view window, std::string_view control);
     void press(std::string_view window, std::string_view control);
     void focus(std::string_view window, std::string_view control);
@@ -69,6 +70,7 @@ public:
 private:
     void render(std::string_view window, std::string_view control, Property changed) override;
     void destroy_now(std::string_view window);
+    void raise_checked(std::string_view window, std::string_view control, EventKind kind) const;
     void start_timer(std::string_view window, std::string_view control, int period);
     bool fire_due_timers();
 

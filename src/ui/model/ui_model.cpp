@@ -1,6 +1,7 @@
 #include "ui/model/ui_model.h"
 
 #include "core/gbk_convert.h"
+#include "ui/control_kinds.h"
 
 #include <algorithm>
 #include <utility>
@@ -274,7 +275,7 @@ bool UiModel::set_tip(std::string_view window, std::string_view tips, std::strin
 }
 
 bool UiModel::text_typed(std::string_view window, std::string_view control, std::string_view gbk_text) {
-    if (control_def(window, control).kind != ControlKind::EditBox)
+    if (!kind_traits(control_def(window, control).kind).typed_text)
         return false;
     return write_if_open(*this, window, control, [&](ControlValues &c) {
         c.text.assign(gbk_text);
@@ -283,7 +284,7 @@ bool UiModel::text_typed(std::string_view window, std::string_view control, std:
 }
 
 bool UiModel::date_picked(std::string_view window, std::string_view control, const DateTime &value) {
-    if (control_def(window, control).kind != ControlKind::DateBox)
+    if (!kind_traits(control_def(window, control).kind).picked_date)
         return false;
     return write_if_open(*this, window, control, [&](ControlValues &c) {
         c.date = value;

@@ -127,11 +127,11 @@ public:
     // open takes nothing and an unknown name throws UnknownName. The toolkit calls them after
     // the widget or the window already shows the change, so nothing is rendered for them.
 
-    // The user changed the text of an edit box (typing, pasting, deleting). Only edit boxes take
-    // typed text: any other kind refuses it.
+    // The user changed the text of an edit box (typing, pasting, deleting). Only the kinds whose
+    // traits say so (KindTraits::typed_text: edit boxes) take it; any other refuses it.
     bool text_typed(std::string_view window, std::string_view control, std::string_view gbk_text);
     // The user typed or stepped a date in a date box; the value keeps its time of day as the
-    // box gives it. Only date boxes take it.
+    // box gives it. Only the kinds whose traits say so (KindTraits::picked_date) take it.
     bool date_picked(std::string_view window, std::string_view control, const DateTime &value);
     // The user dragged the window, or the window manager placed it: its top-left corner is now
     // at `top_left`; its size is unchanged.
