@@ -6,7 +6,7 @@
 #include "core/gbk_convert.h"
 #include "gtk_test_support.h"
 #include "handler/context.h"
-#include "ui/gtk/date_box.h"
+#include "ui/gtk/widgets/date_box.h"
 #include "ui/gtk/gtk_ui.h"
 #include "xvfb_display.h"
 

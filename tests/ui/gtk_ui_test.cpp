@@ -5,7 +5,7 @@
 #include "gtk_test_support.h"
 #include "platform/fakes/fakes.h"
 #include "recording_context.h"
-#include "ui/gtk/date_box.h"
+#include "ui/gtk/widgets/date_box.h"
 #include "ui/gtk/gtk_ui.h"
 #include "ui/gtk/held_input.h"
 #include "xvfb_display.h"

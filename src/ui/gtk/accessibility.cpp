@@ -4,9 +4,9 @@
 #include "ui/control_kinds.h"
 #include "ui/gtk/control.h"
 #include "ui/gtk/control_factory.h"
-#include "ui/gtk/date_box.h"
-#include "ui/gtk/label_widget.h"
-#include "ui/gtk/picture_box.h"
+#include "ui/gtk/widgets/date_box.h"
+#include "ui/gtk/widgets/label_widget.h"
+#include "ui/gtk/widgets/picture_box.h"
 
 #include <cstring>
 #include <gtk/gtk-a11y.h>

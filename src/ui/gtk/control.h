@@ -2,8 +2,8 @@
 // One control of an open window as GTK shows it: its widget (if it has a look and has been
 // built) and its timer. Its values are the model's (ui/model/ui_model.h).
 #include "ui/definitions.h"
-#include "ui/gtk/browser_view.h"
-#include "ui/gtk/control_timer.h"
+#include "ui/gtk/widgets/browser_view.h"
+#include "ui/gtk/widgets/control_timer.h"
 #include "ui/model/ui_model.h"
 
 #include <memory>

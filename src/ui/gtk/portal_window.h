@@ -5,7 +5,7 @@
 #include "ui/event_router.h"
 #include "ui/gtk/control.h"
 #include "ui/gtk/control_factory.h"
-#include "ui/gtk/control_layer.h"
+#include "ui/gtk/widgets/control_layer.h"
 #include "ui/gtk/pointers.h"
 #include "ui/model/ui_model.h"
 

@@ -1,6 +1,6 @@
-#include "ui/gtk/date_box.h"
+#include "ui/gtk/widgets/date_box.h"
 
-#include "ui/gtk/date_text.h"
+#include "ui/gtk/widgets/date_text.h"
 
 #include <algorithm>
 #include <gdk/gdkkeysyms.h>

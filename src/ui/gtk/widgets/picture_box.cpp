@@ -1,6 +1,6 @@
-#include "ui/gtk/picture_box.h"
+#include "ui/gtk/widgets/picture_box.h"
 
-#include "ui/gtk/label_painter.h"
+#include "ui/gtk/widgets/label_painter.h"
 
 #include <algorithm>
 #include <gdkmm/general.h>

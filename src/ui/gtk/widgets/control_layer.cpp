@@ -1,4 +1,4 @@
-#include "ui/gtk/control_layer.h"
+#include "ui/gtk/widgets/control_layer.h"
 
 #include <algorithm>
 
