@@ -3,6 +3,8 @@
 #include "ui/gtk/widgets/browser_address.h"
 #include "ui/gtk/widgets/browser_sandbox.h"
 #include "ui/gtk/widgets/sandbox_bus.h"
+#include "ui/gtk/widgets/stream_kind.h"
+#include "ui/gtk/widgets/stream_player.h"
 
 #include <array>
 #include <webkit2/webkit2.h>
@@ -38,6 +40,7 @@ WebKitWebContext *portal_web_context() {
         WebKitWebContext *c = webkit_web_context_new_ephemeral();
         webkit_web_context_set_sandbox_enabled(c, browser_sandbox().usable() ? TRUE : FALSE);
         g_signal_connect(c, "download-started", G_CALLBACK(cancel_download), nullptr);
+        install_stream_player(c);
         return c;
     }();
     return context;
@@ -84,28 +87,46 @@ gboolean trim_context_menu(WebKitWebView *, WebKitContextMenu *menu, GdkEvent *,
     return FALSE;
 }
 
-bool navigable_request(WebKitURIRequest *request) {
+const char *uri_of(WebKitURIRequest *request) {
     const char *uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
-    return uri != nullptr && is_navigable_address(uri);
+    return uri != nullptr ? uri : "";
+}
+
+// A web page, or the built-in player page this view was given.
+bool navigable_request(WebKitWebView *view, WebKitURIRequest *request) {
+    const char *uri = uri_of(request);
+    return is_navigable_address(uri) || is_player_of_view(view, uri);
+}
+
+// A main document that is a bare stream rather than a page: the built-in player takes it.
+StreamKind bare_stream_of(WebKitResponsePolicyDecision *response) {
+    if (!webkit_response_policy_decision_is_main_frame_main_resource(response))
+        return StreamKind::None;
+    WebKitURIResponse *answer = webkit_response_policy_decision_get_response(response);
+    const char *type = webkit_uri_response_get_mime_type(answer);
+    const char *uri = webkit_uri_response_get_uri(answer);
+    if (uri == nullptr || !is_loadable_address(uri))
+        return StreamKind::None;
+    return bare_stream_kind(type != nullptr ? type : "", uri);
 }
 
 // Whether a decision is dropped: new-window navigations; navigations that the page starts
-// (links, scripts, forms, meta refresh, each redirect) to anything but a web page or the blank
-// page; a main document arriving from anywhere else; responses the view cannot show (which would
-// become downloads).
-bool refused(WebKitPolicyDecision *decision, WebKitPolicyDecisionType type) {
+// (links, scripts, forms, meta refresh, each redirect) to anything but a web page, the blank
+// page or the player page the portal gave the view; a main document arriving from anywhere
+// else; responses the view cannot show (which would become downloads).
+bool refused(WebKitWebView *view, WebKitPolicyDecision *decision, WebKitPolicyDecisionType type) {
     switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
         return true;
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
         WebKitNavigationAction *action =
             webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-        return !navigable_request(webkit_navigation_action_get_request(action));
+        return !navigable_request(view, webkit_navigation_action_get_request(action));
     }
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
         auto *response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
         if (webkit_response_policy_decision_is_main_frame_main_resource(response) &&
-            !navigable_request(webkit_response_policy_decision_get_request(response)))
+            !navigable_request(view, webkit_response_policy_decision_get_request(response)))
             return true;
         return !webkit_response_policy_decision_is_mime_type_supported(response);
     }
@@ -114,9 +135,19 @@ bool refused(WebKitPolicyDecision *decision, WebKitPolicyDecisionType type) {
     }
 }
 
-// Refused decisions are ignored; the rest are left to WebKit.
-gboolean decide_policy(WebKitWebView *, WebKitPolicyDecision *decision, WebKitPolicyDecisionType type, gpointer) {
-    if (!refused(decision, type))
+// A bare stream as main document is dropped and the player shown in its place; refused
+// decisions are ignored; the rest are left to WebKit.
+gboolean decide_policy(WebKitWebView *view, WebKitPolicyDecision *decision, WebKitPolicyDecisionType type, gpointer) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+        auto *response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        if (const StreamKind kind = bare_stream_of(response); kind != StreamKind::None) {
+            webkit_policy_decision_ignore(decision);
+            show_stream_player(view, kind,
+                               webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(response)));
+            return TRUE;
+        }
+    }
+    if (!refused(view, decision, type))
         return FALSE;
     webkit_policy_decision_ignore(decision);
     return TRUE;
