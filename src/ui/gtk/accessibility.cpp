@@ -8,6 +8,7 @@
 #include "ui/gtk/widgets/label_widget.h"
 #include "ui/gtk/widgets/picture_box.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtk/gtk-a11y.h>
 #include <gtkmm/entry.h>
@@ -170,7 +171,7 @@ void describe_control(const Control &control) {
 }
 
 void update_label_name(const Control &control) {
-    if (LabelWidget *label = widget_as<LabelWidget>(control))
+    if (auto *label = widget_as<LabelWidget>(control))
         name_label(control, *label);
 }
 
@@ -189,10 +190,9 @@ bool label_takes_press(const WindowDef &window, const ControlDef &control) {
         return false;
     if (window.drag_anywhere && drags_window(control.kind))
         return false; // a press drags the window instead
-    for (const Binding &binding : window.bindings)
-        if (binding.control == control.name && binding.kind == EventKind::LeftButtonDown)
-            return true;
-    return false;
+    return std::ranges::any_of(window.bindings, [&](const Binding &binding) {
+        return binding.control == control.name && binding.kind == EventKind::LeftButtonDown;
+    });
 }
 
 } // namespace tv::ui::gtk

@@ -29,6 +29,27 @@ constexpr std::array<int, 7> kIconSizes = {16, 24, 32, 48, 64, 128, 256};
 constexpr std::array kControlProperties = {Property::Visible, Property::Size,    Property::Text,
                                            Property::Date,    Property::Address, Property::Tip};
 
+// The caption as the widget shows it: the definition's own text (UTF-8, as written) until a
+// handler sets another, which comes as GBK.
+void apply_text(Control &control) {
+    const std::string_view defined = control.def->caption;
+    const Text &text = control.values->text;
+    const std::string utf8 = text == gbk_from_utf8(defined) ? std::string(defined) : utf8_from_gbk(text);
+    std::visit(Overloaded{
+                   [&](LabelWidget *label) {
+                       label->set_caption(utf8);
+                       update_label_name(control);
+                   },
+                   [&](Gtk::Button *button) {
+                       button->set_label(utf8);
+                       fit_caption(*button, control.values->width);
+                   },
+                   [&](Gtk::Entry *entry) { entry->set_text(utf8); },
+                   [](const auto &) {},
+               },
+               control.widget);
+}
+
 } // namespace
 
 PortalWindow::PortalWindow(std::string_view window, UiModel &model, EventRouter &router,
@@ -281,11 +302,11 @@ void PortalWindow::apply(Control &control, Property property) {
         break;
     case Property::Size:
         layer_->set_rect(*control.slot, Rect{control.def->left, control.def->top, values.width, values.height});
-        if (Gtk::Button *button = widget_as<Gtk::Button>(control))
+        if (auto *button = widget_as<Gtk::Button>(control))
             fit_caption(*button, values.width);
         break;
     case Property::Date:
-        if (DateBox *box = widget_as<DateBox>(control))
+        if (auto *box = widget_as<DateBox>(control))
             box->set_value_of_date(values.date);
         break;
     case Property::Address:
@@ -302,27 +323,6 @@ void PortalWindow::apply(Control &control, Property property) {
         break;
     }
     applying_ = false;
-}
-
-// The caption as the widget shows it: the definition's own text (UTF-8, as written) until a
-// handler sets another, which comes as GBK.
-void PortalWindow::apply_text(Control &control) {
-    const std::string_view defined = control.def->caption;
-    const Text &text = control.values->text;
-    const std::string utf8 = text == gbk_from_utf8(defined) ? std::string(defined) : utf8_from_gbk(text);
-    std::visit(Overloaded{
-                   [&](LabelWidget *label) {
-                       label->set_caption(utf8);
-                       update_label_name(control);
-                   },
-                   [&](Gtk::Button *button) {
-                       button->set_label(utf8);
-                       fit_caption(*button, control.values->width);
-                   },
-                   [&](Gtk::Entry *entry) { entry->set_text(utf8); },
-                   [](const auto &) {},
-               },
-               control.widget);
 }
 
 void PortalWindow::show_coverage() {

@@ -5,8 +5,8 @@
 #include "ui/event_router.h"
 #include "ui/gtk/control.h"
 #include "ui/gtk/control_factory.h"
-#include "ui/gtk/widgets/control_layer.h"
 #include "ui/gtk/pointers.h"
+#include "ui/gtk/widgets/control_layer.h"
 #include "ui/model/ui_model.h"
 
 #include <cairomm/surface.h>
@@ -61,7 +61,6 @@ private:
     // change and, property by property, right after the control's widgets are built. Does
     // nothing for a control not built yet: it shows its values when it is.
     void apply(Control &control, Property property);
-    void apply_text(Control &control);
     // Tells the picture boxes whether a browser covers them (UiModel::under_browser).
     void show_coverage();
     void place(const Rect &rect);

@@ -73,12 +73,12 @@ void PortalWindow::connect_events(Control &control) {
 // model's already.
 void PortalWindow::connect_feedback(Control &control) {
     const std::string window_id(def_.id), name(control.def->name);
-    if (Gtk::Entry *entry = widget_as<Gtk::Entry>(control))
+    if (auto *entry = widget_as<Gtk::Entry>(control))
         entry->signal_changed().connect([this, entry, window_id, name] {
             if (!retired_ && !applying_)
                 model_.text_typed(window_id, name, gbk_from_utf8(entry->get_text().raw()));
         });
-    else if (DateBox *box = widget_as<DateBox>(control))
+    else if (auto *box = widget_as<DateBox>(control))
         box->on_value_changed([this, window_id, name](const DateTime &value) {
             if (!retired_ && !applying_)
                 model_.date_picked(window_id, name, value);

@@ -107,7 +107,7 @@ void MemoryUi::wait_for(const std::function<void()> &work) {
         work();
     }
     if (router().has_held_events())
-        queue_.push_back([this] { fire_held_events(); });
+        queue_.emplace_back([this] { fire_held_events(); });
 }
 
 void MemoryUi::advance(std::int64_t ms) {
@@ -203,7 +203,7 @@ void MemoryUi::window_manager_sets_state(std::string_view window, int state) {
 
 void MemoryUi::post_click(std::string_view window, std::string_view control) {
     router().control(window, control);
-    queue_.push_back([this, w = std::string(window), c = std::string(control)] { click(w, c); });
+    queue_.emplace_back([this, w = std::string(window), c = std::string(control)] { click(w, c); });
 }
 
 } // namespace tv::ui

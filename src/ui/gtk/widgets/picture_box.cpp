@@ -8,9 +8,9 @@
 
 namespace tv::ui::gtk {
 
-PictureBox::PictureBox(const std::filesystem::path &picture, int frame,
+PictureBox::PictureBox(std::filesystem::path picture, int frame,
                        std::function<void(const std::string &why)> cannot_load)
-    : frame_(frame), picture_(picture), cannot_load_(std::move(cannot_load)) {}
+    : frame_(frame), picture_(std::move(picture)), cannot_load_(std::move(cannot_load)) {}
 
 void PictureBox::load() {
     loaded_ = true;

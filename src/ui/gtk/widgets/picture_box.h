@@ -14,8 +14,7 @@ class PictureBox : public Gtk::DrawingArea {
 public:
     // A picture that cannot be read leaves the box empty inside its frame and is told to
     // `cannot_load` with the reason, when the box first tries to read it.
-    PictureBox(const std::filesystem::path &picture, int frame,
-               std::function<void(const std::string &why)> cannot_load = {});
+    PictureBox(std::filesystem::path picture, int frame, std::function<void(const std::string &why)> cannot_load = {});
     ~PictureBox() override;
     // Whether a browser above the box covers it whole (the window computes it from the model):
     // a covered box neither reads its picture nor draws new frames.
