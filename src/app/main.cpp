@@ -9,7 +9,7 @@
 #include "platform/linux/stderr_diagnostics.h"
 #include "platform/linux/system_clock.h"
 #include "ui/gtk/gtk_ui.h"
-#include "ui/gtk/stream_player.h"
+#include "ui/gtk/widgets/stream_player.h"
 
 int main() {
     tv::platform::Diagnostics &diagnostics = tv::platform::linux_desktop::standard_error();
@@ -26,7 +26,7 @@ int main() {
     tv::directory::DirectoryStore directory;
     tv::ui::gtk::configure_stream_player(tv::app::player_dir(),
                                          [&diagnostics](std::string_view line) { diagnostics.report(line); });
-    tv::ui::GtkUi ui(tv::app::window_catalogue(), tv::app::assets_dir());
+    tv::ui::GtkUi ui(tv::app::window_catalogue(), tv::app::assets_dir(), &diagnostics);
 
     tv::Context ctx{ui, directory, http, TV_DIRECTORY_ADDRESS, links, launcher, power, clock, diagnostics};
     return tv::app::run_portal(ctx);

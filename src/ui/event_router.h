@@ -21,7 +21,7 @@ public:
     // The definition of a window; throws UnknownName for an id no definition has.
     const WindowDef &window(std::string_view id) const;
     // The definition of a control; throws UnknownName naming both when it does not exist.
-    const ControlDef &control(std::string_view window, std::string_view control) const;
+    const ControlDef &control(std::string_view window_id, std::string_view name) const;
 
     void set_context(Context &context) { context_ = &context; }
     void set_exit_routine(std::function<void()> routine) { exit_routine_ = std::move(routine); }

@@ -108,11 +108,16 @@ TEST(RemoteControl, TitleLabelOpensOneBarAndRestoresIt) {
     EXPECT_FALSE(p.ui.visible(kMainWindow, "封面"));
     EXPECT_EQ(p.ui.width(kMainWindow, "超文本浏览框1"), 671);
     const auto gets = p.journal.with_prefix("get").size();
-    p.ui.set_window_state(kRemoteControl, ui::kMinimised);
+    // The user drags the bar aside and minimises it with the window manager's button.
+    p.ui.drag_window(kRemoteControl, ui::Point{5, 6});
+    p.ui.window_manager_sets_state(kRemoteControl, ui::kMinimised);
+    ASSERT_EQ(p.ui.window_state(kRemoteControl), ui::kMinimised);
     p.ui.press(kMainWindow, "透明标签7");
     EXPECT_EQ(p.journal.with_prefix("create remote_control").size(), 1u);
     EXPECT_EQ(p.journal.with_prefix("get").size(), gets);
     EXPECT_EQ(p.ui.window_state(kRemoteControl), ui::kNormal);
+    const ui::Rect restored = p.ui.window_rect(kRemoteControl);
+    EXPECT_EQ((ui::Point{restored.left, restored.top}), (ui::Point{5, 6})) << "restored where the user left it";
     // Closed by other means, the bar opens anew and reads the page again.
     p.ui.close(kRemoteControl);
     p.ui.press(kMainWindow, "透明标签7");

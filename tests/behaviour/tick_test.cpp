@@ -33,11 +33,12 @@ struct Ticking : Portal {
     std::string text(std::string_view window, std::string_view control) {
         return utf8_from_gbk(ui.text(window, control));
     }
+    // The user picks the day and types the time of the shutdown row.
     void set_row(DateTime date, std::string h, std::string m, std::string s) {
-        ui.set_date_value(kMainWindow, "日期框1", date);
-        ui.set_text(kMainWindow, "编辑框1", h);
-        ui.set_text(kMainWindow, "编辑框2", m);
-        ui.set_text(kMainWindow, "编辑框3", s);
+        ui.pick_date(kMainWindow, "日期框1", date);
+        ui.type_text(kMainWindow, "编辑框1", h);
+        ui.type_text(kMainWindow, "编辑框2", m);
+        ui.type_text(kMainWindow, "编辑框3", s);
     }
 };
 

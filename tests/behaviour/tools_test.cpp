@@ -84,7 +84,7 @@ TEST(LuckyNumbers, APressFillsTheSevenBoxesInOrder) {
     Started p; // the virtual clock's uptime starts at 5000 ms
     for (auto box : kDigitBoxes)
         EXPECT_EQ(p.ui.text(kMainWindow, box), "");
-    p.ui.set_text(kMainWindow, "编辑框4", "typed");
+    p.ui.type_text(kMainWindow, "编辑框4", "typed");
     p.ui.click(kMainWindow, "按钮31");
     std::uint32_t s = 5000;
     const auto digits = draw_digits(s);

@@ -3,7 +3,7 @@
 // action of labels that act on a press. Runs under a private Xvfb; skipped when there is none.
 #include "core/gbk_convert.h"
 #include "recording_context.h"
-#include "ui/gtk/date_box.h"
+#include "ui/gtk/widgets/date_box.h"
 #include "ui/gtk/gtk_ui.h"
 #include "xvfb_display.h"
 
@@ -116,7 +116,7 @@ protected:
     bool wait_until(const std::function<bool()> &condition) { return tv::test::pump_until(*ui_, condition); }
     // The control's own widget; for a picture box, the one inside the box that places it.
     AtkObject *control(std::string_view name) {
-        Gtk::Widget *widget = ui_->widget("main", name);
+        Gtk::Widget *widget = ui_->build_widget("main", name);
         if (auto *slot = dynamic_cast<Gtk::EventBox *>(widget))
             widget = slot->get_child();
         return accessible(widget);
@@ -161,7 +161,7 @@ TEST_F(AccessibilityTest, ControlsHaveRolesNamesAndPressActionsFromTheirDefiniti
 }
 
 TEST_F(AccessibilityTest, DateBoxPartsAreNamed) {
-    auto *box = dynamic_cast<tv::ui::gtk::DateBox *>(ui_->widget("main", "day"));
+    auto *box = dynamic_cast<tv::ui::gtk::DateBox *>(ui_->build_widget("main", "day"));
     ASSERT_NE(box, nullptr);
     const std::vector<std::string> names = {
         text_of(atk_object_get_name(accessible(&box->field()))),

@@ -1,6 +1,6 @@
 // Which addresses the embedded browser loads, and where a page may navigate: web pages and the
 // blank page only (and a frame's inline content).
-#include "ui/gtk/browser_address.h"
+#include "ui/gtk/widgets/browser_address.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The start-up check of the browser's sandbox, against stub programs in place of bubblewrap.
-#include "ui/gtk/browser_sandbox.h"
+#include "ui/gtk/widgets/browser_sandbox.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // meta refresh, forms), and the sandbox its web process runs in. Runs under a private Xvfb;
 // skipped when there is none.
 #include "loopback_http_server.h"
-#include "ui/gtk/browser_view.h"
+#include "ui/gtk/widgets/browser_view.h"
 #include "xvfb_display.h"
 
 #include <chrono>

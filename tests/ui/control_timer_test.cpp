@@ -1,5 +1,5 @@
 // When a timer on the second ticks next, from the wall clock.
-#include "ui/gtk/control_timer.h"
+#include "ui/gtk/widgets/control_timer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The date box's long date format and reading it back.
-#include "ui/gtk/date_text.h"
+#include "ui/gtk/widgets/date_text.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "core/gbk_convert.h"
 #include "gtk_test_support.h"
 #include "handler/context.h"
-#include "ui/gtk/date_box.h"
+#include "ui/gtk/widgets/date_box.h"
 #include "ui/gtk/gtk_ui.h"
 #include "xvfb_display.h"
 
@@ -93,7 +93,7 @@ protected:
 
 // The control that receives the pointer at a point of the window: the real pointer is moved
 // there and GDK is asked which of its windows is under it, as it does to deliver a press.
-std::string control_under_pointer(const ui::GtkUi &ui, const WindowDef &def, int x, int y) {
+std::string control_under_pointer(ui::GtkUi &ui, const WindowDef &def, int x, int y) {
     std::map<GtkWidget *, std::string> slots;
     for (std::string_view name : def.stacking)
         if (Gtk::EventBox *slot = test::control_slot(ui, def.id, name))
@@ -114,12 +114,12 @@ std::string control_under_pointer(const ui::GtkUi &ui, const WindowDef &def, int
 TEST_F(GtkPortalTest, PointerGoesToTheControlOnTopAfterEveryHideAndShow) {
     const WindowDef &def = main_definition();
     const auto click = [&](const char *button) {
-        return [this, button] { dynamic_cast<Gtk::Button *>(ui().widget(kMainWindow, button))->clicked(); };
+        return [this, button] { dynamic_cast<Gtk::Button *>(ui().build_widget(kMainWindow, button))->clicked(); };
     };
     // 按钮30 lies under the browser and the picture box: the user reaches it with the keyboard.
     const auto by_keyboard = [&](const char *button) {
         return [this, button] {
-            ui().widget(kMainWindow, button)->grab_focus();
+            ui().build_widget(kMainWindow, button)->grab_focus();
             key(GDK_KEY_space);
         };
     };
@@ -170,19 +170,19 @@ TEST_F(GtkPortalTest, TheToolsPanelIsBuiltWhenFirstShownWithTheValuesSetMeanwhil
     EXPECT_EQ(ui().text(kMainWindow, "编辑框4"), "7");
     EXPECT_EQ(built_widgets(window()), at_start) << "values of unseen controls are kept, not built";
 
-    dynamic_cast<Gtk::Button *>(ui().widget(kMainWindow, "按钮18"))->clicked();
+    dynamic_cast<Gtk::Button *>(ui().build_widget(kMainWindow, "按钮18"))->clicked();
     settle();
     EXPECT_GT(built_widgets(window()), at_start + 20);
-    EXPECT_EQ(dynamic_cast<Gtk::Entry *>(ui().widget(kMainWindow, "编辑框4"))->get_text(), "7");
-    EXPECT_EQ(dynamic_cast<ui::gtk::DateBox *>(ui().widget(kMainWindow, "日期框1"))->value(), shutdown_day);
-    EXPECT_FALSE(ui().widget(kMainWindow, "按钮26")->is_visible());
+    EXPECT_EQ(dynamic_cast<Gtk::Entry *>(ui().build_widget(kMainWindow, "编辑框4"))->get_text(), "7");
+    EXPECT_EQ(dynamic_cast<ui::gtk::DateBox *>(ui().build_widget(kMainWindow, "日期框1"))->value(), shutdown_day);
+    EXPECT_FALSE(ui().build_widget(kMainWindow, "按钮26")->is_visible());
     const struct {
         const char *button;
         bool wraps;
     } captions[] = {{"按钮1", false}, {"按钮27", true}, {"按钮29", true}, {"按钮19", false}};
     for (const auto &c : captions) {
-        auto *label =
-            dynamic_cast<Gtk::Label *>(dynamic_cast<Gtk::Button *>(ui().widget(kMainWindow, c.button))->get_child());
+        auto *label = dynamic_cast<Gtk::Label *>(
+            dynamic_cast<Gtk::Button *>(ui().build_widget(kMainWindow, c.button))->get_child());
         EXPECT_EQ(label->get_line_wrap(), c.wraps) << c.button << " " << label->get_text();
     }
     // On the picture box, on 按钮31 beneath it once it is hidden, on a digit box, on the side buttons.
@@ -198,18 +198,18 @@ TEST_F(GtkPortalTest, TheToolsPanelIsBuiltWhenFirstShownWithTheValuesSetMeanwhil
 // before the panel was first shown.
 TEST_F(GtkPortalTest, TabReachesTheToolsPanelBeforeItIsFirstShown) {
     // In the definition's order: 信息通道, ↓更多↑, 〓变形〓, then the shutdown row's date box.
-    ui().widget(kMainWindow, "按钮16")->grab_focus();
+    ui().build_widget(kMainWindow, "按钮16")->grab_focus();
     for (int i = 0; i < 3; ++i)
         key(GDK_KEY_Tab);
-    auto *box = dynamic_cast<ui::gtk::DateBox *>(ui().widget(kMainWindow, "日期框1"));
+    auto *box = dynamic_cast<ui::gtk::DateBox *>(ui().build_widget(kMainWindow, "日期框1"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(window().get_focus(), &box->field());
     key(GDK_KEY_ISO_Left_Tab);
-    EXPECT_EQ(window().get_focus(), ui().widget(kMainWindow, "按钮18"));
+    EXPECT_EQ(window().get_focus(), ui().build_widget(kMainWindow, "按钮18"));
 }
 
 TEST_F(GtkPortalTest, ADateTypedWithoutEnterCountsAtTheNextTick) {
-    auto *box = dynamic_cast<ui::gtk::DateBox *>(ui().widget(kMainWindow, "日期框1"));
+    auto *box = dynamic_cast<ui::gtk::DateBox *>(ui().build_widget(kMainWindow, "日期框1"));
     ASSERT_NE(box, nullptr);
     ui().set_text(kMainWindow, "编辑框1", "10");
     ui().set_text(kMainWindow, "编辑框2", "5");

@@ -13,8 +13,8 @@ void pump_for(ui::GtkUi &ui, int ms) {
     pump_until(ui, [&] { return std::chrono::steady_clock::now() >= until; });
 }
 
-Gtk::EventBox *control_slot(const ui::GtkUi &ui, std::string_view window, std::string_view control) {
-    Gtk::Widget *w = ui.widget(window, control);
+Gtk::EventBox *control_slot(ui::GtkUi &ui, std::string_view window, std::string_view control) {
+    Gtk::Widget *w = ui.build_widget(window, control);
     while (w != nullptr && dynamic_cast<Gtk::EventBox *>(w) == nullptr)
         w = w->get_parent();
     return dynamic_cast<Gtk::EventBox *>(w);

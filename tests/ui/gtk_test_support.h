@@ -25,6 +25,6 @@ void pump_for(ui::GtkUi &ui, int ms);
 
 // The event box that places the control in its window (the control itself or one around it);
 // nullptr when there is none.
-Gtk::EventBox *control_slot(const ui::GtkUi &ui, std::string_view window, std::string_view control);
+Gtk::EventBox *control_slot(ui::GtkUi &ui, std::string_view window, std::string_view control);
 
 } // namespace tv::test

@@ -3,8 +3,9 @@
 // popup's place and colours. Runs under a private Xvfb; skipped when there is none.
 #include "core/gbk_convert.h"
 #include "gtk_test_support.h"
+#include "platform/fakes/fakes.h"
 #include "recording_context.h"
-#include "ui/gtk/date_box.h"
+#include "ui/gtk/widgets/date_box.h"
 #include "ui/gtk/gtk_ui.h"
 #include "ui/gtk/held_input.h"
 #include "xvfb_display.h"
@@ -19,6 +20,7 @@
 #include <glibmm/main.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <gtkmm/button.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/eventbox.h>
 #include <gtkmm/menu.h>
@@ -45,7 +47,7 @@ void record_tick(Context &ctx, const Event &e) {
 }
 
 // "drag": drags anywhere and closes on Esc. "still": neither. Both have a label, a transparent
-// label and an edit box whose presses are recorded.
+// label and an edit box whose presses are recorded, and a button hidden at the start.
 constexpr Color kMenuColors[] = {rgb(0xFFFFFF), rgb(0xFF80C0), rgb(0xFFFFFF),
                                  rgb(0xFF80C0), rgb(0xFFECF5), rgb(0xFFC1DA)};
 constexpr std::array kControls = {
@@ -82,6 +84,14 @@ constexpr std::array kControls = {
         .name = "styler", .kind = ControlKind::MenuStyler, .font = Font{"宋体", 12, 400}, .menu_colors = kMenuColors},
     ControlDef{.name = "tips", .kind = ControlKind::BalloonTips},
     ControlDef{.name = "tick", .kind = ControlKind::Timer, .visible = false},
+    ControlDef{.name = "later",
+               .kind = ControlKind::Button,
+               .left = 10,
+               .top = 96,
+               .width = 40,
+               .height = 20,
+               .caption = "后",
+               .visible = false},
 };
 constexpr std::array<std::string_view, 5> kStacking = {"label", "clear", "field", "day", "web"};
 constexpr std::array kBindings = {
@@ -178,7 +188,7 @@ protected:
         if (!tv::test::gtk_test_display(why_not))
             GTEST_SKIP() << "no display for GTK: " << why_not;
         assets_ = std::make_unique<ScratchAssets>();
-        ui_ = std::make_unique<GtkUi>(kCatalogue, assets_->dir());
+        ui_ = std::make_unique<GtkUi>(kCatalogue, assets_->dir(), &diagnostics_);
         ui_->set_context(ctx_);
     }
     void TearDown() override {
@@ -212,6 +222,7 @@ protected:
     int count(const std::string &entry) const { return ctx_.count(entry); }
 
     std::unique_ptr<ScratchAssets> assets_;
+    tv::platform::fakes::RecordingDiagnostics diagnostics_;
     std::unique_ptr<GtkUi> ui_;
     Context ctx_;
 };
@@ -268,6 +279,25 @@ TEST_F(GtkUiTest, BackgroundPictureTilesAndAnUndecodableOneLeavesTheColour) {
         const Rgb got = screen_pixel(c.window.left + c.x, c.window.top + c.y);
         EXPECT_TRUE(near(got, c.expected)) << c.what << ": " << got;
     }
+}
+
+// The scratch assets have no font aliases, and "still" names an undecodable background: each is
+// one line, however often the window opens.
+TEST_F(GtkUiTest, OwnAssetsThatFailToLoadSayItOnceEach) {
+    open("still");
+    ui_->request_destroy("still");
+    open("still");
+    open("drag");
+    const auto lines_with = [&](const std::string &text) {
+        return std::count_if(diagnostics_.lines.begin(), diagnostics_.lines.end(),
+                             [&](const std::string &line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_EQ(
+        lines_with("cannot load the font aliases " + (assets_->dir() / "fonts" / "60-tvportal-aliases.conf").string()),
+        1);
+    EXPECT_EQ(lines_with("cannot load the background picture " + (assets_->dir() / "broken.jpg").string()), 1);
+    EXPECT_EQ(lines_with("tile.jpg"), 0) << "a picture that loads says nothing";
+    EXPECT_EQ(diagnostics_.lines.size(), 2u) << testing::PrintToString(diagnostics_.lines);
 }
 
 TEST_F(GtkUiTest, PressesOnLabelsDragOnlyWhereTheWindowDragsAnywhere) {
@@ -422,7 +452,7 @@ TEST_F(GtkUiTest, EscClosesOnlyWindowsThatCloseOnEsc) {
     };
     for (const Case &c : cases) {
         Gtk::Window &w = open(c.window);
-        ui_->widget(c.window, c.focus)->grab_focus();
+        ui_->build_widget(c.window, c.focus)->grab_focus();
         gdk_test_simulate_key(w.get_window()->gobj(), -1, -1, GDK_KEY_Escape, GdkModifierType(0), GDK_KEY_PRESS);
         settle(100);
         EXPECT_EQ(ui_->is_open(c.window), !c.closes) << c.window << " with the focus on " << c.focus;
@@ -431,7 +461,7 @@ TEST_F(GtkUiTest, EscClosesOnlyWindowsThatCloseOnEsc) {
 
 TEST_F(GtkUiTest, EditBoxesReportFocusAndCarryTheirColours) {
     open("drag");
-    auto *field = dynamic_cast<Gtk::Entry *>(ui_->widget("drag", "field"));
+    auto *field = dynamic_cast<Gtk::Entry *>(ui_->build_widget("drag", "field"));
     ASSERT_NE(field, nullptr);
     field->grab_focus();
     settle(50);
@@ -446,12 +476,12 @@ TEST_F(GtkUiTest, EditBoxesReportFocusAndCarryTheirColours) {
 
 TEST_F(GtkUiTest, ControlLookReachesWindowsCreatedLater) {
     open("drag");
-    auto *before = ui_->widget("drag", "field");
+    auto *before = ui_->build_widget("drag", "field");
     EXPECT_EQ(css_colour(*before, "border-top-color"), (Rgb{0xA0, 0xA0, 0xA0})) << "classic sunken edge";
     ui_->set_control_look(2);
     open("still");
     settle(50);
-    EXPECT_EQ(css_colour(*ui_->widget("still", "field"), "border-top-color"), (Rgb{164, 185, 127}));
+    EXPECT_EQ(css_colour(*ui_->build_widget("still", "field"), "border-top-color"), (Rgb{164, 185, 127}));
     EXPECT_EQ(css_colour(*before, "border-top-color"), (Rgb{164, 185, 127})) << "open windows change too";
     ui_->set_control_look(3);
     settle(50);
@@ -486,7 +516,7 @@ TEST_F(GtkUiTest, PopupOpensAtThePointInTheStylersColours) {
 TEST_F(GtkUiTest, DateBoxShowsTheLongDateAndStepsByDays) {
     open("drag");
     ui_->set_date_value("drag", "day", tv::DateTime{2016, 2, 28, 23, 58, 30});
-    auto *box = dynamic_cast<tv::ui::gtk::DateBox *>(ui_->widget("drag", "day"));
+    auto *box = dynamic_cast<tv::ui::gtk::DateBox *>(ui_->build_widget("drag", "day"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->field().get_text(), "2016年2月28日");
     box->up_button().clicked();
@@ -514,6 +544,24 @@ TEST_F(GtkUiTest, CustomPointersShowOverTheirControls) {
     open("drag");
     EXPECT_NE(gdk_window_get_cursor(slot_of("drag", "label").get_window()->gobj()), nullptr);
     EXPECT_EQ(gdk_window_get_cursor(slot_of("drag", "clear").get_window()->gobj()), nullptr) << "system arrow";
+}
+
+// A hidden control gets its widgets when it is first shown; what was set on it before then shows,
+// because building applies every value through the path a later change takes.
+TEST_F(GtkUiTest, PropertiesSetOnAHiddenControlShowOnceItIsBuilt) {
+    open("drag");
+    ASSERT_EQ(ui_->widget("drag", "later"), nullptr) << "a hidden control is not built at start-up";
+    ui_->set_text("drag", "later", tv::gbk("新的文字"));
+    ui_->set_width("drag", "later", 90);
+    ui_->add_balloon_tip("drag", "tips", "later", tv::gbk("提示"));
+    ui_->set_visible("drag", "later", true);
+    auto *button = dynamic_cast<Gtk::Button *>(ui_->widget("drag", "later"));
+    ASSERT_NE(button, nullptr) << "showing it built it";
+    settle();
+    EXPECT_EQ(button->get_label(), "新的文字");
+    EXPECT_TRUE(button->is_visible());
+    EXPECT_EQ(slot_of("drag", "later").get_tooltip_text(), "提示");
+    EXPECT_EQ(slot_of("drag", "later").get_allocated_width(), 90);
 }
 
 TEST_F(GtkUiTest, BalloonTipsAttachToTheirControl) {

@@ -1,5 +1,5 @@
 // JPEG decoding through libjpeg into Cairo surfaces, with fixtures encoded by libjpeg itself.
-#include "ui/gtk/jpeg_picture.h"
+#include "ui/gtk/widgets/jpeg_picture.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // Label drawing on an image surface: frames, backgrounds, text effects, alignment, wrapping.
-#include "ui/gtk/label_painter.h"
+#include "ui/gtk/widgets/label_painter.h"
 
 #include <algorithm>
 #include <functional>

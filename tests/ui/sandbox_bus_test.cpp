@@ -1,7 +1,7 @@
 // Which session bus addresses the browser's sandbox may be given, and the environment the portal
 // runs with when it may not: a socket directly in the root folder, or in a folder that does not
 // exist, would make WebKit bind the machine's root read-write or fail to start its bus helper.
-#include "ui/gtk/sandbox_bus.h"
+#include "ui/gtk/widgets/sandbox_bus.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,6 +1,6 @@
 // Which main documents the built-in player takes, and which upstream addresses and redirects
 // its fetches may follow.
-#include "ui/gtk/stream_kind.h"
+#include "ui/gtk/widgets/stream_kind.h"
 
 #include <gtest/gtest.h>
 

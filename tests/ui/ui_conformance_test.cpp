@@ -15,10 +15,13 @@
 #else
 #include "gtk_test_support.h"
 #include "ui/gtk/gtk_ui.h"
+#include "ui/gtk/widgets/date_box.h"
+#include "ui/gtk/widgets/date_text.h"
 #include "xvfb_display.h"
 
 #include <glibmm/main.h>
 #include <gtkmm/button.h>
+#include <gtkmm/entry.h>
 #include <gtkmm/menu.h>
 #include <gtkmm/menuitem.h>
 #include <gtkmm/window.h>
@@ -164,6 +167,13 @@ public:
     virtual std::string control_at(std::string_view window, int x, int y) = 0;
     // What the next popup does: choose the item with this caption, or dismiss it (empty).
     virtual void answer_next_popup(std::string item) = 0;
+    // What the user or the window manager changes on screen: text typed in an edit box, a date
+    // typed in the date box (it keeps the box's time of day), the window dragged, the window
+    // minimised, maximised or restored by the window manager.
+    virtual void type_text(std::string_view window, std::string_view control, std::string_view utf8) = 0;
+    virtual void type_date(std::string_view window, std::string_view control, const tv::DateTime &date) = 0;
+    virtual void drag_window(std::string_view window, Point top_left) = 0;
+    virtual void window_manager_sets_state(std::string_view window, int state) = 0;
 };
 
 class MemoryDriver : public Driver {
@@ -182,6 +192,17 @@ public:
         return stacked_control_at(ui_, window == "alpha" ? kAlpha : kBeta, x, y);
     }
     void answer_next_popup(std::string item) override { ui_.answer_next_popup(std::move(item)); }
+    void type_text(std::string_view window, std::string_view control, std::string_view utf8) override {
+        ui_.type_text(window, control, utf8);
+    }
+    void type_date(std::string_view window, std::string_view control, const tv::DateTime &date) override {
+        const tv::DateTime now = ui_.date_value(window, control);
+        ui_.pick_date(window, control, tv::DateTime{date.year, date.month, date.day, now.hour, now.minute, now.second});
+    }
+    void drag_window(std::string_view window, Point top_left) override { ui_.drag_window(window, top_left); }
+    void window_manager_sets_state(std::string_view window, int state) override {
+        ui_.window_manager_sets_state(window, state);
+    }
 
 private:
     tv::platform::fakes::VirtualClock clock_;
@@ -266,7 +287,7 @@ public:
     ~GtkDriver() override { popup_watch_.disconnect(); }
     Ui &ui() override { return ui_; }
     void click(std::string_view window, std::string_view control) override {
-        if (auto *button = dynamic_cast<Gtk::Button *>(ui_.widget(window, control)))
+        if (auto *button = dynamic_cast<Gtk::Button *>(ui_.build_widget(window, control)))
             button->clicked();
     }
     void close_by_user(std::string_view window) override {
@@ -305,6 +326,38 @@ public:
                 return false;
             },
             10);
+    }
+
+    void type_text(std::string_view window, std::string_view control, std::string_view utf8) override {
+        // Setting the field's text is what typing does to it: the same "changed" signal.
+        if (auto *entry = dynamic_cast<Gtk::Entry *>(ui_.build_widget(window, control)))
+            entry->set_text(std::string(utf8));
+    }
+    void type_date(std::string_view window, std::string_view control, const tv::DateTime &date) override {
+        if (auto *box = dynamic_cast<tv::ui::gtk::DateBox *>(ui_.build_widget(window, control)))
+            box->field().set_text(tv::ui::gtk::long_date_text(date));
+    }
+    void drag_window(std::string_view window, Point top_left) override {
+        // Without a window manager the move is the window system's own: it reports it back.
+        if (Gtk::Window *w = ui_.toplevel(window))
+            w->move(top_left.x, top_left.y);
+        let_pass(100);
+    }
+    void window_manager_sets_state(std::string_view window, int state) override {
+        // The private display has no window manager: its report of the new state is made here.
+        Gtk::Window *w = ui_.toplevel(window);
+        if (w == nullptr || !w->get_window())
+            return;
+        constexpr auto kFlags = GdkWindowState(GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_MAXIMIZED);
+        GdkEvent *event = gdk_event_new(GDK_WINDOW_STATE);
+        event->window_state.window = GDK_WINDOW(g_object_ref(w->get_window()->gobj()));
+        event->window_state.send_event = TRUE;
+        event->window_state.changed_mask = kFlags;
+        event->window_state.new_window_state = state == kMinimised   ? GDK_WINDOW_STATE_ICONIFIED
+                                               : state == kMaximised ? GDK_WINDOW_STATE_MAXIMIZED
+                                                                     : GdkWindowState(0);
+        gtk_main_do_event(event);
+        gdk_event_free(event);
     }
 
 private:
@@ -584,6 +637,58 @@ TEST_P(UiConformance, MaximisingOnlyWhereTheDefinitionAllowsIt) {
         driver_->let_pass(50); // what the window system reports back has arrived
         EXPECT_EQ(ui().window_state(c.window), c.expected) << c.window;
     }
+}
+
+// What the user or the window manager changes on screen reaches the model through its write-back
+// entry points, and reads back through the seam like any value a handler set.
+TEST_P(UiConformance, WhatTheUserAndTheWindowManagerChangeReadsBack) {
+    ui().load_window("alpha");
+    ui().load_window("beta");
+    ui().set_visible("alpha", "field", true);
+    ui().set_date_value("alpha", "day", tv::DateTime{2016, 2, 28, 23, 58, 30});
+    driver_->let_pass(50);
+    const Size screen = ui().screen_size();
+    const struct {
+        const char *step;
+        std::function<void()> act;
+        std::function<void()> check;
+    } cases[] = {
+        {"text typed in an edit box", [&] { driver_->type_text("alpha", "field", "写了 7"); },
+         [&] { EXPECT_EQ(ui().text("alpha", "field"), tv::gbk("写了 7")); }},
+        {"a date typed in the date box keeps the time of day",
+         [&] {
+             driver_->type_date("alpha", "day", tv::DateTime{2020, 3, 1, 0, 0, 0});
+         },
+         [&] {
+             EXPECT_EQ(ui().date_value("alpha", "day"), (tv::DateTime{2020, 3, 1, 23, 58, 30}));
+         }},
+        {"the window dragged keeps its size",
+         [&] {
+             driver_->drag_window("alpha", Point{40, 50});
+         },
+         [&] {
+             EXPECT_EQ(ui().window_rect("alpha"), (Rect{40, 50, 200, 120}));
+         }},
+        {"minimised by the window manager", [&] { driver_->window_manager_sets_state("alpha", kMinimised); },
+         [&] { EXPECT_EQ(ui().window_state("alpha"), kMinimised); }},
+        {"restored by the window manager", [&] { driver_->window_manager_sets_state("alpha", kNormal); },
+         [&] { EXPECT_EQ(ui().window_state("alpha"), kNormal); }},
+        {"maximised by the window manager", [&] { driver_->window_manager_sets_state("beta", kMaximised); },
+         [&] {
+             EXPECT_EQ(ui().window_state("beta"), kMaximised);
+             EXPECT_EQ(ui().window_rect("beta"), (Rect{(screen.width - 150) / 2, (screen.height - 60) / 2, 150, 60}))
+                 << "the rectangle is the one handlers set; maximising does not change it";
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.step);
+        c.act();
+        driver_->let_pass(50);
+        c.check();
+    }
+    // Handlers' writes still win afterwards: the write-backs left the model's rules in place.
+    ui().set_text("alpha", "field", "x");
+    EXPECT_EQ(ui().text("alpha", "field"), "x");
 }
 
 INSTANTIATE_TEST_SUITE_P(Toolkits, UiConformance, ::testing::Values(Toolkit::Memory, kRealToolkit),

@@ -1,5 +1,5 @@
 // The rounded window outline: corner ellipses of d = min(w / 5, h / 5).
-#include "ui/gtk/window_shape.h"
+#include "ui/gtk/widgets/window_shape.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,14 @@
 #include "ui/gtk/accessibility.h"
 
 #include "core/gbk_convert.h"
+#include "ui/control_kinds.h"
 #include "ui/gtk/control.h"
 #include "ui/gtk/control_factory.h"
-#include "ui/gtk/date_box.h"
-#include "ui/gtk/label_widget.h"
-#include "ui/gtk/picture_box.h"
+#include "ui/gtk/widgets/date_box.h"
+#include "ui/gtk/widgets/label_widget.h"
+#include "ui/gtk/widgets/picture_box.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtk/gtk-a11y.h>
 #include <gtkmm/entry.h>
@@ -124,34 +126,52 @@ void name_label(const Control &control, LabelWidget &label) {
         atk_object_set_description(accessible, description.c_str());
 }
 
+// The ATK role a kind's widget is given; ATK_ROLE_INVALID keeps the role GTK gives the widget
+// itself (a button, a text field, a web document are already what they are).
+AtkRole atk_role(AccessibleRole role) {
+    switch (role) {
+    case AccessibleRole::Label:
+        return ATK_ROLE_LABEL; // painted: a drawing area otherwise
+    case AccessibleRole::Image:
+        return ATK_ROLE_IMAGE;
+    case AccessibleRole::None:
+    case AccessibleRole::PushButton:
+    case AccessibleRole::Text:
+    case AccessibleRole::DateField:
+    case AccessibleRole::Document:
+        break;
+    }
+    return ATK_ROLE_INVALID;
+}
+
 } // namespace
 
 void describe_control(const Control &control) {
     const std::string_view name = control.def->accessible_name;
-    std::visit(
-        Overloaded{
-            [&](LabelWidget *label) {
-                give_labels_their_accessible(*label);
-                atk_object_set_role(accessible_of(*label), ATK_ROLE_LABEL);
-                name_label(control, *label);
-            },
-            [&](Gtk::Entry *entry) { describe(*entry, ATK_ROLE_INVALID, name); },
-            [&](DateBox *box) {
-                describe(*box, ATK_ROLE_INVALID, name);
-                describe(box->field(), ATK_ROLE_INVALID, name);
-                describe(box->up_button(), ATK_ROLE_INVALID, "后一天");
-                describe(box->down_button(), ATK_ROLE_INVALID, "前一天");
-            },
-            [&](PictureBox *picture) { describe(*picture, ATK_ROLE_IMAGE, name); },
-            [&](const std::unique_ptr<BrowserView> &browser) { describe(browser->widget(), ATK_ROLE_INVALID, name); },
-            // Buttons are named by their caption already, and follow it when it changes.
-            [](const auto &) {},
-        },
-        control.widget);
+    const AtkRole role = atk_role(kind_traits(control.def->kind).role);
+    std::visit(Overloaded{
+                   [&](LabelWidget *label) {
+                       give_labels_their_accessible(*label);
+                       atk_object_set_role(accessible_of(*label), role);
+                       name_label(control, *label);
+                   },
+                   [&](Gtk::Entry *entry) { describe(*entry, role, name); },
+                   [&](DateBox *box) {
+                       describe(*box, role, name);
+                       describe(box->field(), role, name);
+                       describe(box->up_button(), ATK_ROLE_INVALID, "后一天");
+                       describe(box->down_button(), ATK_ROLE_INVALID, "前一天");
+                   },
+                   [&](PictureBox *picture) { describe(*picture, role, name); },
+                   [&](const std::unique_ptr<BrowserView> &browser) { describe(browser->widget(), role, name); },
+                   // Buttons are named by their caption already, and follow it when it changes.
+                   [](const auto &) {},
+               },
+               control.widget);
 }
 
 void update_label_name(const Control &control) {
-    if (LabelWidget *label = widget_as<LabelWidget>(control))
+    if (auto *label = widget_as<LabelWidget>(control))
         name_label(control, *label);
 }
 
@@ -166,14 +186,13 @@ void expose_press_action(Gtk::Widget &label, std::function<void()> press) {
 }
 
 bool label_takes_press(const WindowDef &window, const ControlDef &control) {
-    if (control.kind != ControlKind::Label && control.kind != ControlKind::TransparentLabel)
+    if (kind_traits(control.kind).role != AccessibleRole::Label)
         return false;
     if (window.drag_anywhere && drags_window(control.kind))
         return false; // a press drags the window instead
-    for (const Binding &binding : window.bindings)
-        if (binding.control == control.name && binding.kind == EventKind::LeftButtonDown)
-            return true;
-    return false;
+    return std::ranges::any_of(window.bindings, [&](const Binding &binding) {
+        return binding.control == control.name && binding.kind == EventKind::LeftButtonDown;
+    });
 }
 
 } // namespace tv::ui::gtk

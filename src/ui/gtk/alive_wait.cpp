@@ -42,8 +42,8 @@ void pass_to_gtk(GdkEvent *event, gpointer) {
 // out from the next message pass on.
 class InputHold {
 public:
-    explicit InputHold(const std::function<bool(const GdkEvent *)> &handled_at_once)
-        : handled_at_once_(handled_at_once) {
+    InputHold(const std::function<bool(const GdkEvent *)> &handled_at_once, platform::Diagnostics *diagnostics)
+        : handled_at_once_(handled_at_once), held_(HeldInput::kDefaultBound, diagnostics) {
         gdk_event_handler_set(&InputHold::on_event, this, nullptr);
     }
     ~InputHold() { gdk_event_handler_set(&pass_to_gtk, nullptr, nullptr); }
@@ -67,7 +67,8 @@ private:
 
 } // namespace
 
-void wait_alive(const std::function<void()> &work, const std::function<bool(const GdkEvent *)> &handled_at_once) {
+void wait_alive(const std::function<void()> &work, const std::function<bool(const GdkEvent *)> &handled_at_once,
+                platform::Diagnostics *diagnostics) {
     GMainContext *context = g_main_context_default();
     std::atomic<bool> done = false;
     std::exception_ptr failure;
@@ -87,7 +88,7 @@ void wait_alive(const std::function<void()> &work, const std::function<bool(cons
         return;
     }
     {
-        const InputHold hold(handled_at_once);
+        const InputHold hold(handled_at_once, diagnostics);
         // Each pass sleeps in poll until a source is due, an event arrives or the work wakes it.
         while (!done.load(std::memory_order_acquire))
             g_main_context_iteration(context, TRUE);

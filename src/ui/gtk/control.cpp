@@ -1,8 +1,8 @@
 #include "ui/gtk/control.h"
 
-#include "ui/gtk/date_box.h"
-#include "ui/gtk/label_widget.h"
-#include "ui/gtk/picture_box.h"
+#include "ui/gtk/widgets/date_box.h"
+#include "ui/gtk/widgets/label_widget.h"
+#include "ui/gtk/widgets/picture_box.h"
 
 #include <gtkmm/button.h>
 #include <gtkmm/entry.h>

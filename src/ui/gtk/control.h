@@ -2,8 +2,8 @@
 // One control of an open window as GTK shows it: its widget (if it has a look and has been
 // built) and its timer. Its values are the model's (ui/model/ui_model.h).
 #include "ui/definitions.h"
-#include "ui/gtk/browser_view.h"
-#include "ui/gtk/control_timer.h"
+#include "ui/gtk/widgets/browser_view.h"
+#include "ui/gtk/widgets/control_timer.h"
 #include "ui/model/ui_model.h"
 
 #include <memory>
@@ -34,7 +34,7 @@ template <typename... Visitors> Overloaded(Visitors...) -> Overloaded<Visitors..
 struct Control {
     const ControlDef *def = nullptr;
     // The values in the model; they live as long as the window is open.
-    ControlValues *values = nullptr;
+    const ControlValues *values = nullptr;
     // The box that places, stacks, shows and hides the control's widget. The window's layer
     // owns it; null for components without a look (timers, tips, menu styler), and for a
     // control whose widgets are not built yet because it has not been seen: until then the

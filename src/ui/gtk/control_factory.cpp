@@ -1,12 +1,13 @@
 #include "ui/gtk/control_factory.h"
 
 #include "core/gbk_convert.h"
+#include "ui/control_kinds.h"
 #include "ui/gtk/accessibility.h"
-#include "ui/gtk/date_box.h"
+#include "ui/gtk/widgets/date_box.h"
 #include "ui/gtk/fonts.h"
-#include "ui/gtk/jpeg_picture.h"
-#include "ui/gtk/label_widget.h"
-#include "ui/gtk/picture_box.h"
+#include "ui/gtk/widgets/jpeg_picture.h"
+#include "ui/gtk/widgets/label_widget.h"
+#include "ui/gtk/widgets/picture_box.h"
 #include "ui/gtk/styles.h"
 
 #include <gtkmm/button.h>
@@ -27,13 +28,14 @@ void style_as_control(Gtk::Widget &widget, int frame) {
     context->add_class(frame_class(frame));
 }
 
-void add_control_sheet(Gtk::Widget &widget, const ControlDef &def) {
+void add_control_sheet(Gtk::Widget &widget, const ControlDef &def, AssetProblems &problems) {
     auto provider = Gtk::CssProvider::create();
     try {
         provider->load_from_data(control_css(def));
         widget.get_style_context()->add_provider(provider, kControlStylePriority);
-    } catch (const Glib::Error &) {
+    } catch (const Glib::Error &e) {
         // An unusable sheet leaves the control in the default look.
+        problems.report("the style sheet of control " + std::string(def.name) + " does not parse: " + e.what().raw());
     }
 }
 
@@ -49,20 +51,16 @@ LabelLook label_look(const ControlDef &def, const ControlResources &resources) {
     look.text_color = def.text_color.value_or(Color{0, 0, 0});
     look.back_color = def.back_color;
     look.gradient = def.gradient;
-    if (!def.picture.empty() && !look.transparent)
+    if (!def.picture.empty() && !look.transparent) {
         look.picture = load_jpeg(resources.assets_dir / def.picture);
+        if (!look.picture)
+            resources.problems.cannot_load("the picture", resources.assets_dir / def.picture);
+    }
     look.h_align = def.h_align;
     look.v_align = def.v_align;
     look.word_wrap = def.word_wrap;
     look.font = font_description(def.font, resources.default_font);
     return look;
-}
-
-// The caption as the widget shows it: the definition's own text until a handler sets another.
-std::string shown_caption(const Control &control) {
-    const std::string_view defined = control.def->caption;
-    const Text &text = control.values->text;
-    return text == gbk_from_utf8(defined) ? std::string(defined) : utf8_from_gbk(text);
 }
 
 template <typename W> W *put_in_slot(Control &control, W *widget) {
@@ -71,42 +69,37 @@ template <typename W> W *put_in_slot(Control &control, W *widget) {
     return widget;
 }
 
-Gtk::EventBox *make_slot(bool visible) {
+Gtk::EventBox *make_slot() {
     auto *slot = Gtk::manage(new Gtk::EventBox);
     slot->set_visible_window(true);
-    slot->set_visible(visible);
     return slot;
 }
 
 LabelWidget *build_label(Control &control, const ControlResources &resources) {
-    auto *label = put_in_slot(control, Gtk::manage(new LabelWidget(label_look(*control.def, resources))));
-    label->set_caption(shown_caption(control));
-    return label;
+    return put_in_slot(control, Gtk::manage(new LabelWidget(label_look(*control.def, resources))));
 }
 
 Gtk::Button *build_button(Control &control) {
-    auto *button = put_in_slot(control, Gtk::manage(new Gtk::Button(shown_caption(control))));
+    auto *button = put_in_slot(control, Gtk::manage(new Gtk::Button));
     button->set_use_underline(false);
     style_as_control(*button, 0);
-    fit_caption(*button, control.values->width);
     return button;
 }
 
-Gtk::Entry *build_edit_box(Control &control) {
+Gtk::Entry *build_edit_box(Control &control, const ControlResources &resources) {
     const ControlDef &def = *control.def;
     auto *entry = put_in_slot(control, Gtk::manage(new Gtk::Entry));
-    entry->set_text(shown_caption(control));
     entry->set_alignment(x_alignment(def.h_align));
     entry->set_width_chars(1);
     style_as_control(*entry, def.frame);
-    add_control_sheet(*entry, def);
+    add_control_sheet(*entry, def, resources.problems);
     return entry;
 }
 
-DateBox *build_date_box(Control &control) {
-    auto *box = put_in_slot(control, Gtk::manage(new DateBox(control.values->date)));
+DateBox *build_date_box(Control &control, const ControlResources &resources) {
+    auto *box = put_in_slot(control, Gtk::manage(new DateBox));
     style_as_control(box->field(), control.def->frame);
-    add_control_sheet(box->field(), *control.def);
+    add_control_sheet(box->field(), *control.def, resources.problems);
     return box;
 }
 
@@ -114,7 +107,11 @@ PictureBox *build_picture_box(Control &control, const ControlResources &resource
     const ControlDef &def = *control.def;
     const std::filesystem::path picture =
         def.picture.empty() ? std::filesystem::path() : resources.assets_dir / def.picture;
-    return put_in_slot(control, Gtk::manage(new PictureBox(picture, def.frame)));
+    AssetProblems &problems = resources.problems;
+    return put_in_slot(control,
+                       Gtk::manage(new PictureBox(picture, def.frame, [&problems, picture](const std::string &why) {
+                           problems.cannot_load("the picture", picture, why);
+                       })));
 }
 
 std::unique_ptr<BrowserView> build_browser(Control &control) {
@@ -129,8 +126,6 @@ std::unique_ptr<BrowserView> build_browser(Control &control) {
             return false;
         },
         false);
-    if (!control.values->address.empty())
-        browser->load(utf8_from_gbk(control.values->address));
     return browser;
 }
 
@@ -143,9 +138,9 @@ ControlWidget build_kind_widget(Control &control, const ControlResources &resour
     case ControlKind::Button:
         return build_button(control);
     case ControlKind::EditBox:
-        return build_edit_box(control);
+        return build_edit_box(control, resources);
     case ControlKind::DateBox:
-        return build_date_box(control);
+        return build_date_box(control, resources);
     case ControlKind::PictureBox:
         return build_picture_box(control, resources);
     case ControlKind::Browser:
@@ -158,11 +153,9 @@ ControlWidget build_kind_widget(Control &control, const ControlResources &resour
     return std::monostate{};
 }
 
-// What every control with a look gets: its accessible name, its tip, its pointer.
+// What every control with a look gets: its accessible role and name, its pointer.
 void finish_slot(Control &control, const ControlResources &resources) {
     describe_control(control);
-    if (!control.values->tip.empty())
-        control.slot->set_tooltip_text(control.values->tip);
     if (auto cursor = resources.pointers.cursor(control.def->pointer)) {
         control.slot->signal_realize().connect(
             [slot = control.slot, cursor] { slot->get_window()->set_cursor(cursor); });
@@ -172,17 +165,16 @@ void finish_slot(Control &control, const ControlResources &resources) {
 } // namespace
 
 bool drags_window(ControlKind kind) {
-    return kind == ControlKind::Label || kind == ControlKind::PictureBox;
+    return kind_traits(kind).drags_window;
 }
 
-std::unique_ptr<Control> build_control(const ControlDef &def, ControlValues &values, std::function<void()> on_tick) {
+std::unique_ptr<Control> build_control(const ControlDef &def, const ControlValues &values,
+                                       std::function<void()> on_tick) {
     auto control = std::make_unique<Control>();
     control->def = &def;
     control->values = &values;
-    if (def.kind == ControlKind::Timer) {
+    if (def.kind == ControlKind::Timer)
         control->timer = std::make_unique<ControlTimer>(std::move(on_tick), def.timer_on_the_second);
-        control->timer->set_period(values.period);
-    }
     return control;
 }
 
@@ -207,13 +199,13 @@ void fit_caption(Gtk::Button &button, int width) {
 }
 
 bool has_look(ControlKind kind) {
-    return kind != ControlKind::Timer && kind != ControlKind::BalloonTips && kind != ControlKind::MenuStyler;
+    return kind_traits(kind).has_look;
 }
 
 void build_widgets(Control &control, const ControlResources &resources) {
     if (!has_look(control.def->kind) || control.slot != nullptr)
         return;
-    control.slot = make_slot(control.values->visible);
+    control.slot = make_slot();
     control.widget = build_kind_widget(control, resources);
     finish_slot(control, resources);
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Builds the widgets of a control from its definition.
+#include "ui/gtk/asset_problems.h"
 #include "ui/gtk/control.h"
 #include "ui/gtk/pointers.h"
 
@@ -9,23 +10,27 @@
 
 namespace tv::ui::gtk {
 
+// What building controls and windows draws on: the assets, the pointers, the default font, and
+// where an asset or a sheet that fails to load is told.
 struct ControlResources {
     std::filesystem::path assets_dir;
     PointerCache &pointers;
     Pango::FontDescription default_font;
+    AssetProblems &problems;
 };
 
-// The control for its values in the model; no widgets yet. Timers get on_tick as their tick and
-// start at the period in the values.
-std::unique_ptr<Control> build_control(const ControlDef &def, ControlValues &values, std::function<void()> on_tick);
+// The control for its values in the model; no widgets yet. Timers get on_tick as their tick; they
+// start when their period is applied.
+std::unique_ptr<Control> build_control(const ControlDef &def, const ControlValues &values,
+                                       std::function<void()> on_tick);
 
-// Whether the kind has a look: widgets in a slot of the window's layer (all but timers, tips and
-// the menu styler).
+// Whether the kind has a look (KindTraits::has_look): widgets in a slot of the window's layer.
 bool has_look(ControlKind kind);
 
-// Creates the widgets of a control that has a look, not yet placed in a window, from the
-// control's current values (caption, visibility, date, tip, address), so that values set before
-// the widgets existed show as if they had been set on them.
+// Creates the widgets of a control that has a look, not yet placed in a window, from its
+// definition alone (kind, style, font, picture, pointer, accessible role and name). The values
+// that change (caption, visibility, size, date, address, tip) are none of the factory's: the
+// window applies each of them right after, through the path every later change takes.
 void build_widgets(Control &control, const ControlResources &resources);
 
 // A caption wider than its button breaks into lines rather than being cut off. One that fits on
@@ -33,7 +38,7 @@ void build_widgets(Control &control, const ControlResources &resources);
 // laying out a column of buttons. Call again when the caption changes.
 void fit_caption(Gtk::Button &button, int width);
 
-// Whether presses on the control can drag a drag-anywhere window: labels and picture boxes.
+// Whether presses on the control can drag a drag-anywhere window (KindTraits::drags_window).
 bool drags_window(ControlKind kind);
 
 } // namespace tv::ui::gtk

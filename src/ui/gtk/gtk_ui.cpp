@@ -1,12 +1,12 @@
 #include "ui/gtk/gtk_ui.h"
 
 #include "ui/gtk/alive_wait.h"
-#include "ui/gtk/browser_sandbox.h"
+#include "ui/gtk/widgets/browser_sandbox.h"
 #include "ui/gtk/control.h"
 #include "ui/gtk/fonts.h"
-#include "ui/gtk/popup_menu.h"
+#include "ui/gtk/widgets/popup_menu.h"
 #include "ui/gtk/portal_window.h"
-#include "ui/gtk/sandbox_bus.h"
+#include "ui/gtk/widgets/sandbox_bus.h"
 #include "ui/gtk/styles.h"
 
 #include "platform/diagnostics.h"
@@ -37,17 +37,6 @@ DateTime local_now() {
                     parts.tm_hour,        parts.tm_min,     std::min(parts.tm_sec, 59)};
 }
 
-Glib::RefPtr<Gtk::CssProvider> add_screen_sheet(const std::string &css, int priority) {
-    auto provider = Gtk::CssProvider::create();
-    try {
-        provider->load_from_data(css);
-    } catch (const Glib::Error &) {
-        return {};
-    }
-    Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), provider, priority);
-    return provider;
-}
-
 } // namespace
 
 bool gtk_init_toolkit(platform::Diagnostics *diagnostics) {
@@ -66,14 +55,29 @@ bool gtk_init_toolkit(platform::Diagnostics *diagnostics) {
     return true;
 }
 
-GtkUi::GtkUi(std::span<const WindowDef *const> catalogue, std::filesystem::path assets_dir)
-    : ModelledUi(catalogue), router_(catalogue), catalogue_(catalogue), assets_dir_(std::move(assets_dir)),
-      pointers_(assets_dir_ / "pointers") {
+GtkUi::GtkUi(std::span<const WindowDef *const> catalogue, std::filesystem::path assets_dir,
+             platform::Diagnostics *diagnostics)
+    : ModelledUi(catalogue), catalogue_(catalogue), assets_dir_(std::move(assets_dir)), problems_(diagnostics),
+      pointers_(assets_dir_ / "pointers", &problems_) {
     if (!Gdk::Screen::get_default())
         throw std::runtime_error("no display: call gtk_init_toolkit() first, with DISPLAY set");
-    gtk::load_font_aliases(assets_dir_ / "fonts" / "60-tvportal-aliases.conf");
-    router_.set_destroyer([this](std::string_view id) { destroy_now(id); });
-    base_styles_ = add_screen_sheet(gtk::base_css(), kBasePriority);
+    const std::filesystem::path aliases = assets_dir_ / "fonts" / "60-tvportal-aliases.conf";
+    if (!gtk::load_font_aliases(aliases))
+        problems_.cannot_load("the font aliases", aliases);
+    router().set_destroyer([this](std::string_view id) { destroy_now(id); });
+    base_styles_ = add_screen_sheet("base", gtk::base_css(), kBasePriority);
+}
+
+Glib::RefPtr<Gtk::CssProvider> GtkUi::add_screen_sheet(std::string_view name, const std::string &css, int priority) {
+    auto provider = Gtk::CssProvider::create();
+    try {
+        provider->load_from_data(css);
+    } catch (const Glib::Error &e) {
+        problems_.report("the " + std::string(name) + " style sheet does not parse: " + e.what().raw());
+        return {};
+    }
+    Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), provider, priority);
+    return provider;
 }
 
 GtkUi::~GtkUi() {
@@ -110,7 +114,7 @@ void GtkUi::install_menu_styles() {
             if (c.kind != ControlKind::MenuStyler)
                 continue;
             if (auto provider =
-                    add_screen_sheet(gtk::menu_css(menu_class(def->id), c.menu_colors, c.font), kLookPriority))
+                    add_screen_sheet("menu", gtk::menu_css(menu_class(def->id), c.menu_colors, c.font), kLookPriority))
                 menu_styles_.push_back(provider);
             break;
         }
@@ -137,17 +141,17 @@ void GtkUi::load_window(std::string_view window) {
             open->activate();
         return;
     }
-    if (router_.closing())
+    if (router().closing())
         return; // a window the closing program would have opened
-    OpenWindow &record = model().open(window, screen_size(), local_now());
-    const gtk::WindowResources resources{assets_dir_, pointers_, gtk::default_gui_font()};
-    auto created = std::make_unique<gtk::PortalWindow>(record, router_, resources);
+    model().open(window, screen_size(), local_now());
+    const gtk::ControlResources resources{assets_dir_, pointers_, gtk::default_gui_font(), problems_};
+    auto created = std::make_unique<gtk::PortalWindow>(window, model(), router(), resources);
     gtk::PortalWindow *raw = created.get();
     windows_.emplace(std::string(window), std::move(created));
-    router_.fire(window, {}, EventKind::Created);
+    router().fire(window, {}, EventKind::Created);
     // The window appears once its created handler is done, unless the handler hid or closed it,
     // or a close was asked for meanwhile: then it goes with the windows being closed.
-    if (open_window(window) == raw && router_.closing()) {
+    if (open_window(window) == raw && router().closing()) {
         request_destroy(window);
         return;
     }
@@ -155,11 +159,6 @@ void GtkUi::load_window(std::string_view window) {
         raw->show();
     if (running_)
         build_unseen_when_idle();
-}
-
-void GtkUi::request_destroy(std::string_view window) {
-    router_.request_destroy(window);
-    router_.flush_destructions();
 }
 
 void GtkUi::destroy_now(std::string_view window) {
@@ -177,7 +176,7 @@ void GtkUi::destroy_now(std::string_view window) {
             retired_.clear();
             return false;
         });
-    router_.window_gone(model().any_open());
+    router().window_gone(model().any_open());
 }
 
 // Once the loop runs, start-up is over: the windows build the controls they have not shown yet,
@@ -198,28 +197,29 @@ void GtkUi::build_unseen_when_idle() {
 void GtkUi::run() {
     running_ = true;
     build_unseen_when_idle();
-    while (!router_.program_ended() && !windows_.empty())
+    while (!router().program_ended() && !windows_.empty())
         g_main_context_iteration(nullptr, TRUE);
 }
 
 void GtkUi::pump_messages() {
     for (int i = 0; i < kMaxEventsPerPass && g_main_context_pending(nullptr); ++i)
         g_main_context_iteration(nullptr, FALSE);
-    router_.flush_destructions();
+    router().flush_destructions();
 }
 
 void GtkUi::wait_for(const std::function<void()> &work) {
     {
-        const EventRouter::Wait wait(router_);
+        const EventRouter::Wait wait(router());
         // Close requests are handled at once, not held: the window asks the router to close,
         // which stops the work's close token.
-        gtk::wait_alive(work, [this](const GdkEvent *event) { return is_close_request(event); });
+        gtk::wait_alive(
+            work, [this](const GdkEvent *event) { return is_close_request(event); }, problems_.diagnostics());
     }
     // Events that reached the router during the wait, not through GDK's input (none are known),
     // run at the next message pass, like the held input.
-    if (router_.has_held_events() && !held_events_idle_.connected())
+    if (router().has_held_events() && !held_events_idle_.connected())
         held_events_idle_ = Glib::signal_idle().connect([this] {
-            router_.fire_held_events([this](std::string_view w) { return is_open(w); });
+            fire_held_events();
             return false;
         });
 }
@@ -245,20 +245,14 @@ void GtkUi::render(std::string_view window, std::string_view control, Property c
 }
 
 void GtkUi::popup_menu(std::string_view window, std::string_view head, Point at) {
-    const WindowDef &def = router_.window(window);
-    std::vector<std::string> captions;
-    for (const MenuItemDef &m : def.menu)
-        if (m.head == head)
-            captions.emplace_back(m.caption);
-    if (captions.empty())
-        throw UnknownName(window, head);
+    const std::vector<std::string> captions = popup_captions(window, head);
     install_menu_styles();
     gtk::PortalWindow *owner = open_window(window);
     const auto chosen =
         gtk::run_popup_menu(captions, owner, at, menu_class(window), [this](Gtk::Menu *menu) { open_popup_ = menu; });
     open_popup_ = nullptr;
     if (chosen)
-        router_.fire_menu_item(window, *chosen);
+        router().fire_menu_item(window, *chosen);
 }
 
 Point GtkUi::mouse_position() const {
@@ -295,7 +289,7 @@ void GtkUi::set_control_look(int scheme) {
     look_styles_.reset();
     const std::string css = gtk::control_look_css(scheme);
     if (!css.empty())
-        look_styles_ = add_screen_sheet(css, kLookPriority);
+        look_styles_ = add_screen_sheet("control look", css, kLookPriority);
 }
 
 std::string GtkUi::control_at(std::string_view window, int x, int y) const {
@@ -309,10 +303,13 @@ Gtk::Window *GtkUi::toplevel(std::string_view window) const {
 
 Gtk::Widget *GtkUi::widget(std::string_view window, std::string_view control) const {
     gtk::Control *c = open_control(window, control);
-    if (c == nullptr)
-        return nullptr;
-    open_window(window)->build_now(*c);
-    return gtk::main_widget(*c);
+    return c == nullptr ? nullptr : gtk::main_widget(*c);
+}
+
+Gtk::Widget *GtkUi::build_widget(std::string_view window, std::string_view control) {
+    if (gtk::Control *c = open_control(window, control))
+        open_window(window)->build_now(*c);
+    return widget(window, control);
 }
 
 std::string GtkUi::browser_uri(std::string_view window, std::string_view control) const {

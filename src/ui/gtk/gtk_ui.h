@@ -1,6 +1,6 @@
 #pragma once
 // The toolkit seam on GTK 3 (gtkmm) and WebKitGTK: real windows for the window definitions.
-#include "ui/event_router.h"
+#include "ui/gtk/asset_problems.h"
 #include "ui/gtk/pointers.h"
 #include "ui/model/modelled_ui.h"
 
@@ -43,37 +43,38 @@ struct Control;
 
 class GtkUi : public ModelledUi {
 public:
-    // assets_dir holds the pictures, icons, pointers and fonts/60-tvportal-aliases.conf.
-    // Throws std::runtime_error when GTK has no display.
-    GtkUi(std::span<const WindowDef *const> catalogue, std::filesystem::path assets_dir);
+    // assets_dir holds the pictures, icons, pointers and fonts/60-tvportal-aliases.conf. Each of
+    // those, and each generated style sheet, that fails to load is one line on `diagnostics`
+    // (when given), as is input dropped during a wait. Throws std::runtime_error when GTK has
+    // no display.
+    GtkUi(std::span<const WindowDef *const> catalogue, std::filesystem::path assets_dir,
+          platform::Diagnostics *diagnostics = nullptr);
     ~GtkUi() override;
     GtkUi(const GtkUi &) = delete;
     GtkUi &operator=(const GtkUi &) = delete;
 
     // Ui (the properties are the model's, shown by render(): see ModelledUi)
-    void set_context(Context &context) override { router_.set_context(context); }
-    void set_exit_routine(std::function<void()> routine) override { router_.set_exit_routine(std::move(routine)); }
     void load_window(std::string_view window) override;
-    void request_destroy(std::string_view window) override;
     void run() override;
     void pump_messages() override;
     void wait_for(const std::function<void()> &work) override;
-    std::stop_token close_requested() const override { return router_.close_token(); }
     void popup_menu(std::string_view window, std::string_view head, Point at) override;
     Point mouse_position() const override;
     Size screen_size() const override;
     void set_control_look(int scheme) override;
 
     // --- inspection, for tests and visual checks ---
-    bool program_ended() const { return router_.program_ended(); }
     int control_look() const { return control_look_; }
     // The control whose widget takes input at (x, y) of an open window; empty for the background.
     std::string control_at(std::string_view window, int x, int y) const;
     // The toplevel of an open window, or null.
     Gtk::Window *toplevel(std::string_view window) const;
-    // The widget of a control of an open window (buttons, edit boxes, ...), or null; a control
-    // that has not been seen yet gets its widgets now.
+    // The widget of a control of an open window (buttons, edit boxes, ...), or null, also for a
+    // control whose widgets are not built yet.
     Gtk::Widget *widget(std::string_view window, std::string_view control) const;
+    // Builds the widgets of a control of an open window that has not been seen yet (the window
+    // builds them itself once the loop idles, or when it comes into sight), and returns widget().
+    Gtk::Widget *build_widget(std::string_view window, std::string_view control);
     // The address the browser control is showing or loading (UTF-8), empty before any load.
     std::string browser_uri(std::string_view window, std::string_view control) const;
     // The popup menu while one is up, else null.
@@ -86,12 +87,14 @@ private:
     void destroy_now(std::string_view window);
     bool is_close_request(const GdkEvent *event) const;
     void install_menu_styles();
+    // Adds a screen-wide sheet; one that does not parse is reported and left out (null).
+    Glib::RefPtr<Gtk::CssProvider> add_screen_sheet(std::string_view name, const std::string &css, int priority);
     void build_unseen_when_idle();
     std::string menu_class(std::string_view window) const;
 
-    EventRouter router_;
     std::span<const WindowDef *const> catalogue_;
     std::filesystem::path assets_dir_;
+    gtk::AssetProblems problems_;
     gtk::PointerCache pointers_;
     std::map<std::string, std::unique_ptr<gtk::PortalWindow>, std::less<>> windows_;
     // Destroyed windows wait here until the event that destroyed them has been handled.

@@ -1,8 +1,10 @@
 #include "ui/gtk/held_input.h"
 
-#include <cstdio>
+#include "platform/diagnostics.h"
+
 #include <deque>
 #include <gtk/gtk.h>
+#include <string>
 
 namespace tv::ui::gtk {
 namespace {
@@ -283,16 +285,15 @@ Replay &replay() {
 
 } // namespace
 
-HeldInput::HeldInput(std::size_t bound) : bound_(bound) {
+HeldInput::HeldInput(std::size_t bound, platform::Diagnostics *diagnostics) : bound_(bound), diagnostics_(diagnostics) {
     replay().pause();
 }
 
 HeldInput::~HeldInput() {
-    if (dropped_ > 0)
-        std::fprintf(stderr,
-                     "tvportal: %zu input events made during a directory read were dropped (at most %zu are "
-                     "kept; presses went with their releases)\n",
-                     dropped_, bound_);
+    if (dropped_ > 0 && diagnostics_ != nullptr)
+        diagnostics_->report(std::to_string(dropped_) +
+                             " input events made during a directory read were dropped (at most " +
+                             std::to_string(bound_) + " are kept; presses went with their releases)");
     replay().resume(std::move(held_));
 }
 

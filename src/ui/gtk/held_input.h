@@ -23,6 +23,10 @@
 #include <utility>
 #include <vector>
 
+namespace tv::platform {
+class Diagnostics;
+} // namespace tv::platform
+
 namespace tv::ui::gtk {
 
 struct EventFree {
@@ -67,10 +71,10 @@ struct HeldEvent {
 // the bound, new presses are dropped together with their releases, while the release of a press
 // that was kept is always kept, so no held press is left without its end. While a HeldInput
 // lives the replay hands nothing out; when it goes, what it holds joins the replay queue, and
-// events it had to drop are counted in one line on standard error (tvportal: ...).
+// events it had to drop are counted in one line on `diagnostics` (when given).
 class HeldInput {
 public:
-    explicit HeldInput(std::size_t bound = kDefaultBound);
+    explicit HeldInput(std::size_t bound = kDefaultBound, platform::Diagnostics *diagnostics = nullptr);
     ~HeldInput();
     HeldInput(const HeldInput &) = delete;
     HeldInput &operator=(const HeldInput &) = delete;
@@ -88,6 +92,7 @@ private:
     bool fits_after_bound(const GdkEvent *event);
 
     std::size_t bound_;
+    platform::Diagnostics *diagnostics_;
     std::vector<HeldEvent> held_;
     std::size_t dropped_ = 0;
     // Buttons and keys whose press this wait dropped: their releases go too.

@@ -1,5 +1,7 @@
 #include "ui/gtk/pointers.h"
 
+#include "ui/gtk/asset_problems.h"
+
 #include <array>
 #include <charconv>
 #include <fstream>
@@ -98,11 +100,14 @@ Glib::RefPtr<Gdk::Cursor> PointerCache::cursor(Pointer pointer) {
             text << list.rdbuf();
             spot = find_hot_spot(text.str(), name).value_or(spot);
         }
+        const std::filesystem::path file = dir_ / (std::string(name) + ".png");
         try {
-            auto picture = Gdk::Pixbuf::create_from_file((dir_ / (std::string(name) + ".png")).string());
+            auto picture = Gdk::Pixbuf::create_from_file(file.string());
             result = Gdk::Cursor::create(Gdk::Display::get_default(), picture, spot.x, spot.y);
-        } catch (const Glib::Error &) {
+        } catch (const Glib::Error &e) {
             // A missing picture leaves the system arrow.
+            if (problems_ != nullptr)
+                problems_->cannot_load("the pointer", file, e.what().raw());
         }
     }
     cursors_.emplace(pointer, result);

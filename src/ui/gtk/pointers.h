@@ -10,6 +10,8 @@
 
 namespace tv::ui::gtk {
 
+class AssetProblems;
+
 struct HotSpot {
     int x = 0, y = 0;
     friend bool operator==(const HotSpot &, const HotSpot &) = default;
@@ -28,11 +30,14 @@ std::optional<HotSpot> find_hot_spot(std::string_view list_text, std::string_vie
 // Loads each custom pointer once per display; the system arrow is an empty pointer.
 class PointerCache {
 public:
-    explicit PointerCache(std::filesystem::path pointers_dir) : dir_(std::move(pointers_dir)) {}
+    // A pointer picture that cannot be loaded is told to `problems` (when given).
+    explicit PointerCache(std::filesystem::path pointers_dir, AssetProblems *problems = nullptr)
+        : dir_(std::move(pointers_dir)), problems_(problems) {}
     Glib::RefPtr<Gdk::Cursor> cursor(Pointer pointer);
 
 private:
     std::filesystem::path dir_;
+    AssetProblems *problems_;
     std::map<Pointer, Glib::RefPtr<Gdk::Cursor>> cursors_;
 };
 

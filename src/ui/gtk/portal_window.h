@@ -5,8 +5,8 @@
 #include "ui/event_router.h"
 #include "ui/gtk/control.h"
 #include "ui/gtk/control_factory.h"
-#include "ui/gtk/control_layer.h"
 #include "ui/gtk/pointers.h"
+#include "ui/gtk/widgets/control_layer.h"
 #include "ui/model/ui_model.h"
 
 #include <cairomm/surface.h>
@@ -20,18 +20,13 @@
 
 namespace tv::ui::gtk {
 
-struct WindowResources {
-    std::filesystem::path assets_dir;
-    PointerCache &pointers;
-    Pango::FontDescription default_font;
-};
-
 // Shows one open window of the model: its values are read from the model's record, and what the
 // user or the window manager changes on screen (typed text, a stepped date, a move, minimising)
-// is written back into it until the window is retired.
+// goes back through the model's write-back entry points until the window is retired.
 class PortalWindow : public Gtk::Window {
 public:
-    PortalWindow(OpenWindow &record, EventRouter &router, const WindowResources &resources);
+    // The window must be open in the model; it stays open at least as long as this window.
+    PortalWindow(std::string_view window, UiModel &model, EventRouter &router, const ControlResources &resources);
     ~PortalWindow() override;
     PortalWindow(const PortalWindow &) = delete;
     PortalWindow &operator=(const PortalWindow &) = delete;
@@ -62,12 +57,17 @@ private:
     void build_controls();
     void render_window(Property changed);
     void render_control(Control &control, Property changed);
-    void render_text(Control &control);
+    // The one apply path: shows one property of a built control from the model's values, for a
+    // change and, property by property, right after the control's widgets are built. Does
+    // nothing for a control not built yet: it shows its values when it is.
+    void apply(Control &control, Property property);
+    // Tells the picture boxes whether a browser covers them (UiModel::under_browser).
+    void show_coverage();
     void place(const Rect &rect);
     // Builds the widgets of every control that has come into sight since the last call.
     void build_seen_controls();
     // Whether a control can be seen: shown, and not beneath a shown browser that covers it whole.
-    bool seen(std::size_t level) const;
+    bool seen(const Control &control) const;
     void build_look(std::size_t level);
     void build_focus_chain();
     void focus_first_control();
@@ -98,10 +98,11 @@ private:
     bool on_configure_event(GdkEventConfigure *event) override;
 
     const WindowDef &def_;
-    OpenWindow &record_; // the model's; not touched once retired
+    UiModel &model_;
+    const OpenWindow &record_; // the model's; not read once retired
     EventRouter &router_;
     ControlLayer *layer_; // belongs to the window, which destroys it with the controls
-    ControlResources control_resources_;
+    ControlResources resources_;
     std::map<std::string, std::unique_ptr<Control>, std::less<>> controls_;
     // The controls that have a look, lowest first; their index is their level in the layer. Only
     // those seen have widgets: the others get them when they first come into sight.
@@ -109,6 +110,7 @@ private:
     Cairo::RefPtr<Cairo::ImageSurface> background_;
     Rect placed_; // the rectangle last given to the window system
     bool retired_ = false;
+    bool applying_ = false;           // a widget changed by apply() reports no user change
     guint32 tab_offered_to_page_ = 0; // the time of the last Tab offered to a browser's page
 };
 

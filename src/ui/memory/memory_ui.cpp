@@ -1,16 +1,18 @@
 #include "ui/memory/memory_ui.h"
 
 #include "core/gbk_convert.h"
+#include "ui/control_kinds.h"
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 
 namespace tv::ui {
 
 MemoryUi::MemoryUi(std::span<const WindowDef *const> catalogue, platform::fakes::VirtualClock &clock,
                    platform::fakes::Journal &journal)
-    : ModelledUi(catalogue), router_(catalogue), clock_(clock), journal_(journal) {
-    router_.set_destroyer([this](std::string_view id) { destroy_now(id); });
+    : ModelledUi(catalogue), clock_(clock), journal_(journal) {
+    router().set_destroyer([this](std::string_view id) { destroy_now(id); });
 }
 
 void MemoryUi::load_window(std::string_view window) {
@@ -19,7 +21,7 @@ void MemoryUi::load_window(std::string_view window) {
         journal_.add("activate " + std::string(window));
         return;
     }
-    if (router_.closing()) {
+    if (router().closing()) {
         journal_.add("not opened while closing: " + std::string(window));
         return;
     }
@@ -27,15 +29,10 @@ void MemoryUi::load_window(std::string_view window) {
     for (const auto &[name, values] : opened.controls)
         start_timer(window, name, values.period);
     journal_.add("create " + std::string(window));
-    router_.fire(window, {}, EventKind::Created);
+    router().fire(window, {}, EventKind::Created);
     // A close asked for while the window was being created takes the window with it.
-    if (router_.closing() && model().is_open(window))
+    if (router().closing() && model().is_open(window))
         request_destroy(window);
-}
-
-void MemoryUi::request_destroy(std::string_view window) {
-    router_.request_destroy(window);
-    router_.flush_destructions();
 }
 
 void MemoryUi::destroy_now(std::string_view window) {
@@ -44,7 +41,7 @@ void MemoryUi::destroy_now(std::string_view window) {
     model().close(window);
     std::erase_if(due_, [window](const auto &timer) { return timer.first.first == window; });
     journal_.add("destroy " + std::string(window));
-    router_.window_gone(model().any_open());
+    router().window_gone(model().any_open());
 }
 
 // Timers run on virtual time; other kinds keep a period they are given but do not tick.
@@ -86,7 +83,7 @@ bool MemoryUi::fire_due_timers() {
     for (const auto &[wname, cname] : due) {
         if (!model().is_open(wname))
             continue;
-        router_.fire(wname, cname, EventKind::Periodic);
+        router().fire(wname, cname, EventKind::Periodic);
         fired = true;
     }
     return fired;
@@ -99,18 +96,18 @@ void MemoryUi::pump_messages() {
     for (auto &f : waiting)
         f();
     fire_due_timers();
-    router_.flush_destructions();
+    router().flush_destructions();
 }
 
 void MemoryUi::wait_for(const std::function<void()> &work) {
     // The work runs here; a fake download in it takes virtual time, during which no timer fires.
     // Input injected meanwhile is held and waits in the queue for the next message pass.
     {
-        EventRouter::Wait wait(router_);
+        EventRouter::Wait wait(router());
         work();
     }
-    if (router_.has_held_events())
-        queue_.push_back([this] { router_.fire_held_events([this](std::string_view w) { return is_open(w); }); });
+    if (router().has_held_events())
+        queue_.emplace_back([this] { fire_held_events(); });
 }
 
 void MemoryUi::advance(std::int64_t ms) {
@@ -124,20 +121,14 @@ void MemoryUi::advance(std::int64_t ms) {
         if (next > clock_.elapsed_ms())
             clock_.advance_ms(next - clock_.elapsed_ms());
         fire_due_timers();
-        router_.flush_destructions();
+        router().flush_destructions();
     }
     if (target > clock_.elapsed_ms())
         clock_.advance_ms(target - clock_.elapsed_ms());
 }
 
 void MemoryUi::popup_menu(std::string_view window, std::string_view head, Point at) {
-    const WindowDef &def = router_.window(window);
-    PopupShown shown{std::string(window), std::string(head), at, {}};
-    for (const MenuItemDef &m : def.menu)
-        if (m.head == head)
-            shown.items.emplace_back(m.caption);
-    if (shown.items.empty())
-        throw UnknownName(window, head);
+    const PopupShown shown{std::string(window), std::string(head), at, popup_captions(window, head)};
     popups_.push_back(shown);
     std::string answer;
     if (!popup_answers_.empty()) {
@@ -148,7 +139,7 @@ void MemoryUi::popup_menu(std::string_view window, std::string_view head, Point 
         return;
     if (std::find(shown.items.begin(), shown.items.end(), answer) == shown.items.end())
         throw UnknownName(window, answer);
-    router_.fire_menu_item(window, answer);
+    router().fire_menu_item(window, answer);
 }
 
 void MemoryUi::set_control_look(int scheme) {
@@ -163,22 +154,30 @@ void MemoryUi::add_balloon_tip(std::string_view window, std::string_view tips, s
     journal_.add("tip " + std::string(window) + "/" + std::string(control));
 }
 
+// Input a control of that kind cannot raise on screen is a fault of the test that injects it.
+void MemoryUi::raise_checked(std::string_view window, std::string_view control, EventKind kind) const {
+    const ControlDef &def = model().control_def(window, control);
+    if (!raises(kind_traits(def.kind).events, kind))
+        throw std::logic_error("control '" + std::string(window) + "/" + std::string(control) +
+                               "' cannot raise that event: its kind does not");
+}
+
 void MemoryUi::click(std::string_view window, std::string_view control) {
-    model().control_def(window, control);
+    raise_checked(window, control, EventKind::Clicked);
     if (is_open(window))
-        router_.fire(window, control, EventKind::Clicked);
+        router().fire(window, control, EventKind::Clicked);
 }
 
 void MemoryUi::press(std::string_view window, std::string_view control) {
-    model().control_def(window, control);
+    raise_checked(window, control, EventKind::LeftButtonDown);
     if (is_open(window))
-        router_.fire(window, control, EventKind::LeftButtonDown);
+        router().fire(window, control, EventKind::LeftButtonDown);
 }
 
 void MemoryUi::focus(std::string_view window, std::string_view control) {
-    model().control_def(window, control);
+    raise_checked(window, control, EventKind::GotFocus);
     if (is_open(window))
-        router_.fire(window, control, EventKind::GotFocus);
+        router().fire(window, control, EventKind::GotFocus);
 }
 
 void MemoryUi::close(std::string_view window) {
@@ -186,9 +185,25 @@ void MemoryUi::close(std::string_view window) {
         request_destroy(window);
 }
 
+void MemoryUi::type_text(std::string_view window, std::string_view control, std::string_view utf8_text) {
+    model().text_typed(window, control, gbk_from_utf8(utf8_text));
+}
+
+void MemoryUi::pick_date(std::string_view window, std::string_view control, const DateTime &value) {
+    model().date_picked(window, control, value);
+}
+
+void MemoryUi::drag_window(std::string_view window, Point top_left) {
+    model().window_moved(window, top_left);
+}
+
+void MemoryUi::window_manager_sets_state(std::string_view window, int state) {
+    model().window_state_changed(window, state);
+}
+
 void MemoryUi::post_click(std::string_view window, std::string_view control) {
-    router_.control(window, control);
-    queue_.push_back([this, w = std::string(window), c = std::string(control)] { click(w, c); });
+    router().control(window, control);
+    queue_.emplace_back([this, w = std::string(window), c = std::string(control)] { click(w, c); });
 }
 
 } // namespace tv::ui

@@ -65,4 +65,23 @@ void ModelledUi::add_balloon_tip(std::string_view window, std::string_view tips,
         render(window, control, Property::Tip);
 }
 
+void ModelledUi::request_destroy(std::string_view window) {
+    router_.request_destroy(window);
+    router_.flush_destructions();
+}
+
+std::vector<std::string> ModelledUi::popup_captions(std::string_view window, std::string_view head) const {
+    std::vector<std::string> captions;
+    for (const MenuItemDef &m : model_.window_def(window).menu)
+        if (m.head == head)
+            captions.emplace_back(m.caption);
+    if (captions.empty())
+        throw UnknownName(window, head);
+    return captions;
+}
+
+void ModelledUi::fire_held_events() {
+    router_.fire_held_events([this](std::string_view w) { return model_.is_open(w); });
+}
+
 } // namespace tv::ui

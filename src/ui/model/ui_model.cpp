@@ -1,6 +1,7 @@
 #include "ui/model/ui_model.h"
 
 #include "core/gbk_convert.h"
+#include "ui/control_kinds.h"
 
 #include <algorithm>
 #include <utility>
@@ -37,6 +38,20 @@ bool write_if_open(UiModel &model, std::string_view window, std::string_view con
     return values != nullptr && write(*values);
 }
 
+// Controls the stacking order leaves out lie at the bottom in the order of the definition, then
+// the stacking order from its last (bottom-most) name to its first.
+std::vector<const ControlDef *> stacked_bottom_to_top(const WindowDef &def) {
+    std::vector<const ControlDef *> order;
+    order.reserve(def.controls.size());
+    for (const ControlDef &c : def.controls)
+        if (std::find(def.stacking.begin(), def.stacking.end(), c.name) == def.stacking.end())
+            order.push_back(&c);
+    for (auto it = def.stacking.rbegin(); it != def.stacking.rend(); ++it)
+        if (const ControlDef *c = find_control(def, *it))
+            order.push_back(c);
+    return order;
+}
+
 } // namespace
 
 const WindowDef &UiModel::window_def(std::string_view window) const {
@@ -55,7 +70,7 @@ const ControlDef &UiModel::control_def(std::string_view window, std::string_view
 
 OpenWindow &UiModel::open(std::string_view window, Size screen, const DateTime &now) {
     const WindowDef &def = window_def(window);
-    OpenWindow opened{&def, {}, {}};
+    OpenWindow opened{&def, {}, {}, stacked_bottom_to_top(def)};
     opened.values.on_top = def.always_on_top;
     opened.values.rect = centred(screen, def.width, def.height);
     for (const ControlDef &c : def.controls)
@@ -257,6 +272,60 @@ bool UiModel::set_tip(std::string_view window, std::string_view tips, std::strin
         c.tip = std::string(utf8_text);
         return true;
     });
+}
+
+bool UiModel::text_typed(std::string_view window, std::string_view control, std::string_view gbk_text) {
+    if (!kind_traits(control_def(window, control).kind).typed_text)
+        return false;
+    return write_if_open(*this, window, control, [&](ControlValues &c) {
+        c.text.assign(gbk_text);
+        return true;
+    });
+}
+
+bool UiModel::date_picked(std::string_view window, std::string_view control, const DateTime &value) {
+    if (!kind_traits(control_def(window, control).kind).picked_date)
+        return false;
+    return write_if_open(*this, window, control, [&](ControlValues &c) {
+        c.date = value;
+        return true;
+    });
+}
+
+bool UiModel::window_moved(std::string_view window, Point top_left) {
+    OpenWindow *w = find(window);
+    if (w == nullptr)
+        return false;
+    w->values.rect.left = top_left.x;
+    w->values.rect.top = top_left.y;
+    return true;
+}
+
+bool UiModel::window_state_changed(std::string_view window, int state) {
+    OpenWindow *w = find(window);
+    if (w == nullptr || (state != kNormal && state != kMinimised && state != kMaximised))
+        return false;
+    w->values.state = state;
+    return true;
+}
+
+bool UiModel::under_browser(std::string_view window, std::string_view control) const {
+    const ControlDef &below = control_def(window, control);
+    const OpenWindow *open = find(window);
+    if (open == nullptr)
+        return false;
+    const ControlValues &shown = open->controls.find(control)->second;
+    const auto at = std::find(open->bottom_to_top.begin(), open->bottom_to_top.end(), &below);
+    for (auto above = at == open->bottom_to_top.end() ? at : at + 1; above != open->bottom_to_top.end(); ++above) {
+        const ControlDef &c = **above;
+        if (c.kind != ControlKind::Browser)
+            continue;
+        const ControlValues &cover = open->controls.find(c.name)->second;
+        if (cover.visible && c.left <= below.left && c.top <= below.top &&
+            c.left + cover.width >= below.left + shown.width && c.top + cover.height >= below.top + shown.height)
+            return true;
+    }
+    return false;
 }
 
 } // namespace tv::ui

@@ -3,9 +3,13 @@
 // place where what handlers read and write through the seam is kept. Both toolkits hold one. A
 // write the rules accept changes the values and returns true, and the toolkit then shows the
 // change (the GTK toolkit on screen; the in-memory one has nothing to show); a write they refuse
-// changes nothing and returns false. What the user changes on screen (typed text, a date stepped
-// in the date box, a window dragged or minimised by the window manager) the GTK toolkit writes
-// back into the values directly, so reads never ask a widget.
+// changes nothing and returns false.
+//
+// Two ways in, and no other: handlers write through the seam's setters (set_text, move_window,
+// ...), and a toolkit reports what the user or the window system changed on screen through the
+// write-back entry points below (text_typed, date_picked, window_moved, window_state_changed).
+// A toolkit never writes the values itself, so the rules hold for both ways and reads never ask
+// a widget. A write-back is a change already on screen: the toolkit shows nothing for it.
 //
 // Rules: a defined window that is not open (never opened, or closed) ignores writes and reads as
 // defaults (its old values are gone with it); a name no definition has throws UnknownName.
@@ -21,6 +25,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tv::ui {
 
@@ -45,6 +50,10 @@ struct OpenWindow {
     const WindowDef *def = nullptr;
     WindowValues values;
     std::map<std::string, ControlValues, std::less<>> controls;
+    // Every control of the definition, lowest first: those the stacking order leaves out, in
+    // the definition's order, then the stacking order from its last (bottom-most) name to its
+    // first. Fixed for the window's life.
+    std::vector<const ControlDef *> bottom_to_top;
 };
 
 // What an accepted write changed, for the toolkit to show.
@@ -81,8 +90,6 @@ public:
     ControlValues *find(std::string_view window, std::string_view control);
     const ControlValues *find(std::string_view window, std::string_view control) const;
     bool any_open() const { return !open_.empty(); }
-    std::map<std::string, OpenWindow, std::less<>> &open_windows() { return open_; }
-    const std::map<std::string, OpenWindow, std::less<>> &open_windows() const { return open_; }
 
     bool is_open(std::string_view window) const { return find(window) != nullptr; }
     bool window_visible(std::string_view window) const;
@@ -114,6 +121,32 @@ public:
     bool set_address(std::string_view window, std::string_view control, std::string_view gbk_address);
     // `tips` names the window's balloon-tips component, checked like any control name.
     bool set_tip(std::string_view window, std::string_view tips, std::string_view control, std::string_view utf8_text);
+
+    // --- write-backs: what the user or the window system changed on screen ---
+    // Each returns whether the model took the change; like the setters, a window that is not
+    // open takes nothing and an unknown name throws UnknownName. The toolkit calls them after
+    // the widget or the window already shows the change, so nothing is rendered for them.
+
+    // The user changed the text of an edit box (typing, pasting, deleting). Only the kinds whose
+    // traits say so (KindTraits::typed_text: edit boxes) take it; any other refuses it.
+    bool text_typed(std::string_view window, std::string_view control, std::string_view gbk_text);
+    // The user typed or stepped a date in a date box; the value keeps its time of day as the
+    // box gives it. Only the kinds whose traits say so (KindTraits::picked_date) take it.
+    bool date_picked(std::string_view window, std::string_view control, const DateTime &value);
+    // The user dragged the window, or the window manager placed it: its top-left corner is now
+    // at `top_left`; its size is unchanged.
+    bool window_moved(std::string_view window, Point top_left);
+    // The window manager minimised, maximised or restored the window (at the user's request or
+    // the program's). The window system's word is taken as it stands: kNormal, kMinimised and
+    // kMaximised are accepted whatever the definition allows, since the window is in that state
+    // on screen; kCentred is no state a window system reports and is refused.
+    bool window_state_changed(std::string_view window, int state);
+
+    // Whether a browser lies over the control (in OpenWindow::bottom_to_top), is shown and
+    // covers the control's rectangle whole, so that nothing of it can be seen. Computed from
+    // the values alone (positions from the definition, sizes and visibility from the model);
+    // false while the window is not open.
+    bool under_browser(std::string_view window, std::string_view control) const;
 
 private:
     std::span<const WindowDef *const> catalogue_;

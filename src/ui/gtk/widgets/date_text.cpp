@@ -1,4 +1,4 @@
-#include "ui/gtk/date_text.h"
+#include "ui/gtk/widgets/date_text.h"
 
 #include <charconv>
 

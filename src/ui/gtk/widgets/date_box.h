@@ -16,7 +16,8 @@ namespace tv::ui::gtk {
 
 class DateBox : public Gtk::Box {
 public:
-    explicit DateBox(const DateTime &initial);
+    // Empty until its first value is set.
+    DateBox();
     DateTime value() const { return value_; }
     void set_value_of_date(const DateTime &value);
     // Moves the date by whole days, within 1 January 100 .. 31 December 9999.

@@ -1,7 +1,7 @@
-#include "ui/gtk/stream_player.h"
+#include "ui/gtk/widgets/stream_player.h"
 
-#include "ui/gtk/stream_kind.h"
-#include "ui/gtk/upstream_fetch.h"
+#include "ui/gtk/widgets/stream_kind.h"
+#include "ui/gtk/widgets/upstream_fetch.h"
 
 #include <array>
 #include <cstdio>

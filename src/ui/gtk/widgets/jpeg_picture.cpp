@@ -1,4 +1,4 @@
-#include "ui/gtk/jpeg_picture.h"
+#include "ui/gtk/widgets/jpeg_picture.h"
 
 #include <cairo.h>
 #include <csetjmp>

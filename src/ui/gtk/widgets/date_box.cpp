@@ -1,6 +1,6 @@
-#include "ui/gtk/date_box.h"
+#include "ui/gtk/widgets/date_box.h"
 
-#include "ui/gtk/date_text.h"
+#include "ui/gtk/widgets/date_text.h"
 
 #include <algorithm>
 #include <gdk/gdkkeysyms.h>
@@ -14,7 +14,7 @@ const std::int64_t kLastDay = days_from_civil(9999, 12, 31);
 
 } // namespace
 
-DateBox::DateBox(const DateTime &initial) : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL), value_(initial) {
+DateBox::DateBox() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL) {
     up_.set_label("\u25B4");
     down_.set_label("\u25BE");
     for (Gtk::Button *arrow : {&up_, &down_}) {

@@ -1,6 +1,6 @@
 #pragma once
 // A label or transparent label control: drawn by paint_label with its definition's look.
-#include "ui/gtk/label_painter.h"
+#include "ui/gtk/widgets/label_painter.h"
 
 #include <gtkmm/drawingarea.h>
 #include <string>

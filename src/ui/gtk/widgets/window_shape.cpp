@@ -1,4 +1,4 @@
-#include "ui/gtk/window_shape.h"
+#include "ui/gtk/widgets/window_shape.h"
 
 #include "ui/definitions.h"
 

@@ -18,6 +18,7 @@ class ControlLayer : public Gtk::Container {
 public:
     ControlLayer();
     void place(Gtk::Widget &child, const Rect &rect, int level);
+    // A new rectangle; a shown child of a realized layer takes it at once.
     void set_rect(Gtk::Widget &child, const Rect &rect);
 
 private:

@@ -1,4 +1,4 @@
-#include "ui/gtk/label_painter.h"
+#include "ui/gtk/widgets/label_painter.h"
 
 #include <array>
 #include <pangomm/layout.h>

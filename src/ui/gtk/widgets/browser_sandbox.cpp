@@ -1,4 +1,4 @@
-#include "ui/gtk/browser_sandbox.h"
+#include "ui/gtk/widgets/browser_sandbox.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "ui/gtk/label_widget.h"
+#include "ui/gtk/widgets/label_widget.h"
 
 namespace tv::ui::gtk {
 

@@ -1,4 +1,4 @@
-#include "ui/gtk/control_timer.h"
+#include "ui/gtk/widgets/control_timer.h"
 
 #include <algorithm>
 #include <glib.h>

@@ -1,4 +1,4 @@
-#include "ui/gtk/sandbox_bus.h"
+#include "ui/gtk/widgets/sandbox_bus.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "ui/gtk/popup_menu.h"
+#include "ui/gtk/widgets/popup_menu.h"
 
 #include <glib.h>
 #include <gtk/gtk.h>

@@ -1,4 +1,4 @@
-#include "ui/gtk/control_layer.h"
+#include "ui/gtk/widgets/control_layer.h"
 
 #include <algorithm>
 
@@ -40,6 +40,10 @@ void ControlLayer::keep_in_place(Gtk::Widget &child) {
 
 void ControlLayer::set_rect(Gtk::Widget &child, const Rect &rect) {
     rects_[&child] = rect;
+    // As in place(): a child shown in a window already laid out takes its place now, so that
+    // input replayed at once finds it there (a control is placed hidden, then shown and sized).
+    if (get_realized() && child.get_visible())
+        allocate(child, rect);
     queue_resize();
 }
 

@@ -1,6 +1,6 @@
-#include "ui/gtk/upstream_fetch.h"
+#include "ui/gtk/widgets/upstream_fetch.h"
 
-#include "ui/gtk/stream_kind.h"
+#include "ui/gtk/widgets/stream_kind.h"
 
 #include <gio/gio.h>
 #include <libsoup/soup.h>

@@ -1,10 +1,10 @@
-#include "ui/gtk/browser_view.h"
+#include "ui/gtk/widgets/browser_view.h"
 
-#include "ui/gtk/browser_address.h"
-#include "ui/gtk/browser_sandbox.h"
-#include "ui/gtk/sandbox_bus.h"
-#include "ui/gtk/stream_kind.h"
-#include "ui/gtk/stream_player.h"
+#include "ui/gtk/widgets/browser_address.h"
+#include "ui/gtk/widgets/browser_sandbox.h"
+#include "ui/gtk/widgets/sandbox_bus.h"
+#include "ui/gtk/widgets/stream_kind.h"
+#include "ui/gtk/widgets/stream_player.h"
 
 #include <array>
 #include <webkit2/webkit2.h>

@@ -1,4 +1,4 @@
-#include "ui/gtk/stream_kind.h"
+#include "ui/gtk/widgets/stream_kind.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "ui/gtk/browser_address.h"
+#include "ui/gtk/widgets/browser_address.h"
 
 #include <array>
 #include <cstddef>
