@@ -1,6 +1,6 @@
 #include "app/main_window_behaviour.h"
 
-#include "calendar/tick.h"
+#include "calendar/panels/clock_panels.h"
 #include "directory_access/links.h"
 #include "handler/main_window_names.h"
 #include "tools_panel/scheduled_power_off.h"

@@ -1,7 +1,7 @@
 // The notice board and the remote-control bar.
 #include "app/control_builders.h"
 #include "app/window_definitions.h"
-#include "calendar/tick.h"
+#include "calendar/panels/clock_panels.h"
 #include "directory_access/links.h"
 #include "handler/notice_board_names.h"
 #include "handler/remote_control_names.h"

@@ -1,6 +1,6 @@
 // The one-second ticks: clock and calendar captions, and the scheduled power-off.
 #include "app/window_definitions.h"
-#include "calendar/tick.h"
+#include "calendar/panels/clock_panels.h"
 
 #include "../support/portal_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "calendar/tick.h"
+#include "calendar/panels/clock_panels.h"
 
 #include "calendar/panel_text.h"
 #include "core/gbk_convert.h"
