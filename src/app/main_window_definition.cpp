@@ -201,7 +201,7 @@ constexpr auto kBindings = join(std::to_array<Binding>({{"", EventKind::Created,
 
 constexpr WindowDef kMainWindowDef{
     .id = kMainWindow,
-    .caption = "QQ：100001",
+    .caption = kMainCaption.view(),
     .width = 671,
     .height = 420,
     .background = std::nullopt,
