@@ -85,13 +85,14 @@ double value_of(std::string_view number) {
 
 } // namespace
 
-double read_number(std::string_view gbk_text) {
-    const std::string s = fold_full_width(gbk_text);
+NumberInText find_number(std::string_view gbk_text) {
+    NumberInText found{fold_full_width(gbk_text)};
+    const std::string &s = found.folded;
     std::size_t i = 0;
     while (i < s.size() &&
            (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r' || s[i] == '\v' || s[i] == '\f'))
         ++i;
-    const std::size_t start = i;
+    found.start = found.end = i;
     if (i < s.size() && (s[i] == '+' || s[i] == '-'))
         ++i;
     std::size_t digits = 0;
@@ -108,7 +109,7 @@ double read_number(std::string_view gbk_text) {
         }
     }
     if (digits == 0)
-        return 0.0;
+        return found;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         std::size_t j = i + 1;
         if (j < s.size() && (s[j] == '+' || s[j] == '-'))
@@ -119,7 +120,13 @@ double read_number(std::string_view gbk_text) {
             i = j;
         }
     }
-    return value_of(std::string_view(s).substr(start, i - start));
+    found.end = i;
+    return found;
+}
+
+double read_number(std::string_view gbk_text) {
+    const NumberInText found = find_number(gbk_text);
+    return found.found() ? value_of(found.number()) : 0.0;
 }
 
 } // namespace tv

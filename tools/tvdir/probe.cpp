@@ -146,8 +146,8 @@ private:
                 return settle(kDead, "redirect to " + received(r.redirect_target) + ": " + received(r.reason));
             return settle(kDead, received(r.reason));
         case FetchResult::Outcome::TooManyRedirects:
-            return settle(kDead, "more than " + std::to_string(platform::kMaxRedirects) +
-                                     " redirects from " + address_);
+            return settle(kDead,
+                          "more than " + std::to_string(platform::kMaxRedirects) + " redirects from " + address_);
         case FetchResult::Outcome::RedirectRefused:
             if (directory::is_web_address(r.redirect_target))
                 return settle(kDead, "redirect to " + received(r.redirect_target) +
