@@ -71,10 +71,10 @@ std::optional<LunarDate> lunar_date(int year, int month, int day) {
         return std::nullopt;
 
     // The last lunar year whose month 1 begins on or before the date.
-    const auto after = std::upper_bound(std::begin(kLunarYears), std::end(kLunarYears), key,
-                                        [](const auto &k, const LunarYearRow &row) {
-                                            return k < date_key(row.year, row.new_year_month, row.new_year_day);
-                                        });
+    const auto *const after = std::upper_bound(std::begin(kLunarYears), std::end(kLunarYears), key,
+                                               [](const auto &k, const LunarYearRow &row) {
+                                                   return k < date_key(row.year, row.new_year_month, row.new_year_day);
+                                               });
     const LunarYearRow &row = *std::prev(after);
     auto offset = days_from_civil(year, month, day) - new_year_days(row);
     int index = 0;

@@ -60,7 +60,7 @@ DateTime from_epoch_seconds(std::int64_t seconds) {
 }
 
 double to_serial(const DateTime &t) {
-    const double days = static_cast<double>(days_from_civil(t.year, t.month, t.day) + kSerialEpochOffsetDays);
+    const auto days = static_cast<double>(days_from_civil(t.year, t.month, t.day) + kSerialEpochOffsetDays);
     const double fraction = (t.hour * 3600 + t.minute * 60 + t.second) / 86400.0;
     // Before the epoch the fraction still counts forward within the day (OLE dates).
     return days >= 0 ? days + fraction : days - fraction;

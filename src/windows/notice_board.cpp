@@ -36,7 +36,7 @@ Text next_count(std::string_view gbk_caption) {
     const double next = read_number(gbk_caption) - 1;
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.13G", next);
-    return Text(buffer);
+    return {buffer};
 }
 
 void on_countdown_tick(Context &ctx, const ui::Event &) {

@@ -8,10 +8,10 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <stop_token>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <thread>
 
 namespace tv::platform::windows_desktop {
@@ -150,8 +150,7 @@ private:
                 result_.stopped = true;
                 result_.error = std::string(kStoppedReason);
             } else {
-                result_.error =
-                    "the transfer timed out after " + std::to_string(options_.total_timeout_ms) + " ms";
+                result_.error = "the transfer timed out after " + std::to_string(options_.total_timeout_ms) + " ms";
             }
         }
         return result_;
@@ -284,8 +283,8 @@ private:
     const Clock::time_point deadline_;
     std::mutex mutex_;
     std::condition_variable_any changed_; // waited on with the caller's stop token
-    HttpResult result_;        // what the caller gets
-    HINTERNET lent_ = nullptr; // the request the caller closes at the deadline
+    HttpResult result_;                   // what the caller gets
+    HINTERNET lent_ = nullptr;            // the request the caller closes at the deadline
     bool done_ = false;
     bool abandoned_ = false; // the caller has left
 };
