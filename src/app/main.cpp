@@ -23,7 +23,7 @@ int main() {
     tv::platform::linux_desktop::LogindPower power(diagnostics);
     tv::platform::linux_desktop::SystemClock clock;
     tv::directory::DirectoryStore directory;
-    tv::ui::GtkUi ui(tv::app::window_catalogue(), tv::app::assets_dir());
+    tv::ui::GtkUi ui(tv::app::window_catalogue(), tv::app::assets_dir(diagnostics));
 
     tv::Context ctx{ui, directory, http, TV_DIRECTORY_ADDRESS, links, launcher, power, clock, diagnostics};
     return tv::app::run_portal(ctx);
