@@ -2,7 +2,7 @@
 
 #include "calendar/panels/clock_panels.h"
 #include "directory_access/links.h"
-#include "handler/main_window_names.h"
+#include "context/main_window_names.h"
 #include "tools_panel/scheduled_power_off.h"
 
 namespace tv::app {

@@ -2,7 +2,7 @@
 // The main window's own behaviours: the two popups, the view switches, the picture box,
 // minimise and close, and its links.
 #include "app/joined_literal.h"
-#include "handler/context.h"
+#include "context/context.h"
 
 namespace tv::app {
 

@@ -4,7 +4,7 @@
 #include "app/start_up.h"
 #include "app/window_definitions.h"
 #include "directory_access/links.h"
-#include "handler/main_window_names.h"
+#include "context/main_window_names.h"
 #include "playback/channels.h"
 #include "tools_panel/launchers.h"
 #include "tools_panel/lucky_numbers.h"

@@ -3,8 +3,8 @@
 #include "app/window_definitions.h"
 #include "calendar/panels/clock_panels.h"
 #include "directory_access/links.h"
-#include "handler/notice_board_names.h"
-#include "handler/remote_control_names.h"
+#include "context/notice_board_names.h"
+#include "context/remote_control_names.h"
 #include "windows/notice_board.h"
 #include "windows/remote_control.h"
 

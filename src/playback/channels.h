@@ -1,7 +1,7 @@
 #pragma once
 // Channels: which directory key each of the 60 channel controls plays, and how a player
 // address is composed from it.
-#include "handler/context.h"
+#include "context/context.h"
 
 #include <array>
 #include <string_view>

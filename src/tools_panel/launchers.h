@@ -1,6 +1,6 @@
 #pragma once
 // The tool launchers of the tools panel.
-#include "handler/context.h"
+#include "context/context.h"
 
 #include <array>
 #include <string_view>

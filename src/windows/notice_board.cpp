@@ -3,7 +3,7 @@
 #include "core/gbk_convert.h"
 #include "core/number_text.h"
 #include "directory_access/directory_read.h"
-#include "handler/notice_board_names.h"
+#include "context/notice_board_names.h"
 #include "windows/placement.h"
 
 #include <cstdio>

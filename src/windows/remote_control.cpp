@@ -2,8 +2,8 @@
 
 #include "core/gbk_convert.h"
 #include "directory_access/directory_read.h"
-#include "handler/main_window_names.h"
-#include "handler/remote_control_names.h"
+#include "context/main_window_names.h"
+#include "context/remote_control_names.h"
 #include "windows/placement.h"
 
 namespace tv::windows {

@@ -3,7 +3,7 @@
 // recording journal, the directory store and recording fakes for HTTP, links, tools, power and
 // diagnostics.
 #include "core/gbk_convert.h"
-#include "handler/context.h"
+#include "context/context.h"
 #include "platform/fakes/fakes.h"
 
 #include <optional>

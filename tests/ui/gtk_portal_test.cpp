@@ -5,7 +5,7 @@
 #include "app/window_definitions.h"
 #include "core/gbk_convert.h"
 #include "gtk_test_support.h"
-#include "handler/context.h"
+#include "context/context.h"
 #include "ui/gtk/date_box.h"
 #include "ui/gtk/gtk_ui.h"
 #include "xvfb_display.h"

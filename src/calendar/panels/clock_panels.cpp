@@ -2,8 +2,8 @@
 
 #include "calendar/panel_text.h"
 #include "core/gbk_convert.h"
-#include "handler/main_window_names.h"
-#include "handler/remote_control_names.h"
+#include "context/main_window_names.h"
+#include "context/remote_control_names.h"
 
 namespace tv::calendar {
 

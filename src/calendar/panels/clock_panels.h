@@ -1,7 +1,7 @@
 #pragma once
 // The clock panels: at each tick of a window's timer, the main window is shown and the clock and
 // calendar labels of the main or the remote-control window are rebuilt.
-#include "handler/context.h"
+#include "context/context.h"
 
 namespace tv::calendar {
 
