@@ -134,9 +134,14 @@ std::string squeezed(std::string_view raw_key) {
 std::string simplified(std::string_view utf8_key) {
     std::string out;
     for (const std::string_view c : characters(utf8_key)) {
-        const auto it =
-            std::find_if(kTraditional.begin(), kTraditional.end(), [&](const auto &p) { return p.first == c; });
-        out += it == kTraditional.end() ? c : it->second;
+        std::string_view simple = c;
+        for (const auto &[traditional, simplified_form] : kTraditional) {
+            if (traditional == c) {
+                simple = simplified_form;
+                break;
+            }
+        }
+        out += simple;
     }
     return out;
 }
@@ -156,6 +161,18 @@ std::string_view nearest_key(std::string_view utf8_name) {
     return best;
 }
 
+namespace {
+// The key a written key was meant as: itself or its simplified form when known, the key of a
+// channel's other name, else the nearest key; empty when none is near.
+std::string_view meant_key(const std::string &utf8_key, const std::string &plain) {
+    if (is_known(utf8_key) || is_known(plain))
+        return directory::kKeys[*directory::find_key(is_known(utf8_key) ? utf8_key : plain)].key;
+    if (const auto alias = channel_key_of(plain))
+        return alias->name();
+    return plain.empty() ? std::string_view() : nearest_key(plain);
+}
+} // namespace
+
 std::vector<NearMiss> near_misses(std::string_view section) {
     std::vector<NearMiss> out;
     for (std::size_t i = 0; i < section.size();) {
@@ -171,22 +188,16 @@ std::vector<NearMiss> near_misses(std::string_view section) {
         const std::string key = squeezed(raw_key);
         const std::string utf8_key = utf8_from_gbk(key);
         const std::string plain = simplified(utf8_key);
-        std::string_view meant;
-        std::optional<directory::DirectoryKey> alias;
-        if (is_known(utf8_key) || is_known(plain))
-            meant = directory::kKeys[*directory::find_key(is_known(utf8_key) ? utf8_key : plain)].key;
-        else if ((alias = channel_key_of(plain)))
-            meant = alias->name();
-        else if (!plain.empty())
-            meant = nearest_key(plain);
+        const std::string_view meant = meant_key(utf8_key, plain);
 
         const bool exact =
             tag == 3 && rest[1] == 'p' && key.size() == raw_key.size() && sign->length == 1 && is_known(utf8_key);
         if (!meant.empty() && !exact) {
             const std::string shown = escaped_utf8(rest.substr(0, tag + sign->at + sign->length));
-            const std::string reads = std::string(meant);
-            const auto add = [&](std::string_view tag_name, const std::string &why) {
-                out.push_back({i, std::string(tag_name), shown + " is not read as " + reads + ": " + why, meant});
+            const std::string reads(meant);
+            const std::string is_not_read_as = shown + " is not read as " + reads + ": ";
+            const auto add = [&](std::string_view tag_name, std::string_view why) {
+                out.push_back({i, std::string(tag_name), std::string(is_not_read_as).append(why), meant});
             };
             if (rest[1] == 'P')
                 add("upper-case-tag", "an entry starts with lower-case <p>");
@@ -200,7 +211,7 @@ std::vector<NearMiss> near_misses(std::string_view section) {
                 add("full-width-equals", "the sign must be the ASCII =, not the full-width ＝");
             if (!is_known(utf8_key) && is_known(plain))
                 add("traditional-key", "the key is written in traditional characters");
-            else if (!is_known(utf8_key) && alias)
+            else if (!is_known(utf8_key) && channel_key_of(plain))
                 add("channel-name-as-key",
                     escaped_utf8(key) + " is what the channel is called, not its key: write <p>" + reads + "=");
             else if (!is_known(utf8_key))

@@ -395,6 +395,7 @@ std::vector<Finding> check_page(std::string_view body, const CheckOptions &optio
 
     if (check_encoding(text, raw)) {
         std::vector<Finding> out;
+        out.reserve(raw.size());
         for (auto &r : raw)
             out.push_back(positions.finding(std::move(r)));
         return out;
@@ -407,7 +408,7 @@ std::vector<Finding> check_page(std::string_view body, const CheckOptions &optio
 
     if (check_markers(text, positions, options.past_cap, raw)) {
         const std::string_view section = directory::marked_section(body);
-        const std::size_t section_offset = static_cast<std::size_t>(section.data() - body.data());
+        const auto section_offset = static_cast<std::size_t>(section.data() - body.data());
         std::set<std::string_view> explained;
         for (NearMiss &miss : near_misses(section)) {
             explained.insert(miss.meant_key);
@@ -429,6 +430,7 @@ std::vector<Finding> check_page(std::string_view body, const CheckOptions &optio
 
     std::stable_sort(raw.begin(), raw.end(), [](const Raw &a, const Raw &b) { return a.offset < b.offset; });
     std::vector<Finding> out;
+    out.reserve(raw.size());
     for (auto &r : raw)
         out.push_back(positions.finding(std::move(r)));
     return out;
