@@ -111,6 +111,18 @@ std::string stream_value(std::string_view key, std::string_view address) {
 }
 
 namespace {
+// Every channel key into filled (a value was imported), kept (the page's own) or empty.
+void sort_channel_keys(const std::map<std::string_view, std::string> &values, Import &result) {
+    for (const directory::KeyInfo &k : directory::kKeys) {
+        if (!plays_a_channel(k.key))
+            continue;
+        if (values.contains(k.key))
+            result.filled.push_back(k.key);
+        else if (std::find(result.kept.begin(), result.kept.end(), k.key) == result.kept.end())
+            result.empty.push_back(k.key);
+    }
+}
+
 // Why an entry for a key was passed over for the one chosen.
 std::string passed_over_because(const StreamEntry &entry, const StreamEntry &chosen, std::string_view key) {
     if (rank(chosen) < rank(entry))
@@ -155,14 +167,7 @@ std::optional<Import> import_streams(const std::vector<StreamEntry> &entries,
     } else {
         result.page = new_page(values);
     }
-    for (const directory::KeyInfo &k : directory::kKeys) {
-        if (!plays_a_channel(k.key))
-            continue;
-        if (values.contains(k.key))
-            result.filled.push_back(k.key);
-        else if (std::find(result.kept.begin(), result.kept.end(), k.key) == result.kept.end())
-            result.empty.push_back(k.key);
-    }
+    sort_channel_keys(values, result);
     return result;
 }
 
