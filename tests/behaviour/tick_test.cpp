@@ -33,7 +33,7 @@ struct Ticking : Portal {
     std::string text(std::string_view window, std::string_view control) {
         return utf8_from_gbk(ui.text(window, control));
     }
-    void set_row(DateTime date, std::string h, std::string m, std::string s) {
+    void set_row(DateTime date, const std::string &h, const std::string &m, const std::string &s) {
         ui.set_date_value(kMainWindow, "日期框1", date);
         ui.set_text(kMainWindow, "编辑框1", h);
         ui.set_text(kMainWindow, "编辑框2", m);
