@@ -1,8 +1,8 @@
 #include "app/main_window_behaviour.h"
 
 #include "calendar/panels/clock_panels.h"
-#include "directory_access/links.h"
 #include "context/main_window_names.h"
+#include "directory_access/links.h"
 #include "tools_panel/scheduled_power_off.h"
 
 namespace tv::app {

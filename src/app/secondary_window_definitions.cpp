@@ -2,9 +2,9 @@
 #include "app/control_builders.h"
 #include "app/window_definitions.h"
 #include "calendar/panels/clock_panels.h"
-#include "directory_access/links.h"
 #include "context/notice_board_names.h"
 #include "context/remote_control_names.h"
+#include "directory_access/links.h"
 #include "windows/notice_board.h"
 #include "windows/remote_control.h"
 

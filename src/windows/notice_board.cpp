@@ -1,9 +1,9 @@
 #include "windows/notice_board.h"
 
+#include "context/notice_board_names.h"
 #include "core/gbk_convert.h"
 #include "core/number_text.h"
 #include "directory_access/directory_read.h"
-#include "context/notice_board_names.h"
 #include "windows/placement.h"
 
 #include <cstdio>

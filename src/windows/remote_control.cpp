@@ -1,9 +1,9 @@
 #include "windows/remote_control.h"
 
-#include "core/gbk_convert.h"
-#include "directory_access/directory_read.h"
 #include "context/main_window_names.h"
 #include "context/remote_control_names.h"
+#include "core/gbk_convert.h"
+#include "directory_access/directory_read.h"
 #include "windows/placement.h"
 
 namespace tv::windows {

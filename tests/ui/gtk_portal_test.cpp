@@ -3,9 +3,9 @@
 // and shown, and the shutdown row's date box as the one-second tick reads it while a date is
 // being typed. Runs under a private Xvfb; skipped when there is none.
 #include "app/window_definitions.h"
+#include "context/context.h"
 #include "core/gbk_convert.h"
 #include "gtk_test_support.h"
-#include "context/context.h"
 #include "ui/gtk/date_box.h"
 #include "ui/gtk/gtk_ui.h"
 #include "xvfb_display.h"

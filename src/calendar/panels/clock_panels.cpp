@@ -1,9 +1,9 @@
 #include "calendar/panels/clock_panels.h"
 
 #include "calendar/panel_text.h"
-#include "core/gbk_convert.h"
 #include "context/main_window_names.h"
 #include "context/remote_control_names.h"
+#include "core/gbk_convert.h"
 
 namespace tv::calendar {
 
