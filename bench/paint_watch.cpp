@@ -100,7 +100,7 @@ int main(int argc, char **argv) {
     std::fflush(stdout);
 
     while (monotonic_seconds() < deadline) {
-        Window child;
+        Window child = 0;
         int x = 0, y = 0;
         XTranslateCoordinates(display.get(), window, root, 0, 0, &x, &y, &child);
         // Only the part on the screen can be read back.

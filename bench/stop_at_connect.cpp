@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name): the system header's names are reserved ones
 extern "C" int connect(int fd, const sockaddr *address, socklen_t length) {
     using Connect = int (*)(int, const sockaddr *, socklen_t);
     static const auto real = reinterpret_cast<Connect>(dlsym(RTLD_NEXT, "connect"));

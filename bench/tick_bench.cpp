@@ -4,7 +4,7 @@
 // figure is the handler alone, without any toolkit timer machinery.
 #include "app/main_window_behaviour.h"
 #include "app/window_definitions.h"
-#include "calendar/tick.h"
+#include "calendar/panels/clock_panels.h"
 
 #include "../tests/support/portal_fixture.h"
 

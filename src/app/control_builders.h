@@ -2,6 +2,10 @@
 // Short constructors for control definitions, so the window tables read like the layout.
 #include "ui/definitions.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
 namespace tv::app::build {
 
 using namespace tv::ui;
@@ -78,6 +82,32 @@ constexpr ControlDef spoken_as(ControlDef def, std::string_view accessible_name)
 constexpr Font kDefaultFont{};
 constexpr Font song(int px, int weight = 400) {
     return Font{"宋体", px, weight};
+}
+
+// Tables made of parts, some written out and some made from a feature's table, at compile time.
+
+// The parts one after another.
+template <class T, std::size_t... N> constexpr std::array<T, (N + ...)> join(const std::array<T, N> &...parts) {
+    std::array<T, (N + ...)> joined{};
+    std::size_t i = 0;
+    ((std::copy(parts.begin(), parts.end(), joined.begin() + static_cast<std::ptrdiff_t>(i)), i += N), ...);
+    return joined;
+}
+
+// One row per row of a feature's table, in its order.
+template <class Row, std::size_t N, class Make> constexpr auto rows_of(const std::array<Row, N> &table, Make make) {
+    std::array<decltype(make(table[0], std::size_t{0})), N> made{};
+    for (std::size_t i = 0; i < N; ++i)
+        made[i] = make(table[i], i);
+    return made;
+}
+
+// One row per row of a feature's table, last first (the stacking lists the top control first).
+template <class Row, std::size_t N, class Make>
+constexpr auto rows_of_last_first(const std::array<Row, N> &table, Make make) {
+    auto made = rows_of(table, make);
+    std::reverse(made.begin(), made.end());
+    return made;
 }
 
 } // namespace tv::app::build

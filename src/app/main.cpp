@@ -26,7 +26,7 @@ int main() {
     tv::directory::DirectoryStore directory;
     tv::ui::gtk::configure_stream_player(tv::app::player_dir(),
                                          [&diagnostics](std::string_view line) { diagnostics.report(line); });
-    tv::ui::GtkUi ui(tv::app::window_catalogue(), tv::app::assets_dir(), &diagnostics);
+    tv::ui::GtkUi ui(tv::app::window_catalogue(), tv::app::assets_dir(diagnostics), &diagnostics);
 
     tv::Context ctx{ui, directory, http, TV_DIRECTORY_ADDRESS, links, launcher, power, clock, diagnostics};
     return tv::app::run_portal(ctx);

@@ -1,8 +1,8 @@
 #include "app/main_window_behaviour.h"
 
-#include "calendar/tick.h"
+#include "calendar/panels/clock_panels.h"
+#include "context/main_window_names.h"
 #include "directory_access/links.h"
-#include "handler/main_window_names.h"
 #include "tools_panel/scheduled_power_off.h"
 
 namespace tv::app {
@@ -52,11 +52,11 @@ void on_close_chosen(Context &ctx, const ui::Event &) {
 }
 
 void on_chat_chosen(Context &ctx, const ui::Event &) {
-    directory::open_fixed_link(ctx, kChatLink);
+    directory::open_fixed_link(ctx, kChatLink.view());
 }
 
 void on_calendar_pressed(Context &ctx, const ui::Event &) {
-    directory::open_fixed_link(ctx, kPersonalSpace);
+    directory::open_fixed_link(ctx, kPersonalSpace.view());
 }
 
 void on_main_timer_tick(Context &ctx, const ui::Event &) {

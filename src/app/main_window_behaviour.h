@@ -1,15 +1,16 @@
 #pragma once
 // The main window's own behaviours: the two popups, the view switches, the picture box,
 // minimise and close, and its links.
-#include "handler/context.h"
+#include "app/joined_literal.h"
+#include "context/context.h"
 
 namespace tv::app {
 
-// The program's fixed addresses.
-// The account number also ends the main window's caption ("QQ：" + number).
-inline constexpr std::string_view kAccountNumber = "100001";
-inline constexpr std::string_view kChatLink = "tencent://message/?uin=100001";
-inline constexpr std::string_view kPersonalSpace = "https://space.tvportal.example/100001";
+// The author's account number, which ends the main window's caption and the two fixed addresses.
+inline constexpr char kAccountNumber[] = "100001";
+inline constexpr auto kMainCaption = join_literals("QQ：", kAccountNumber);
+inline constexpr auto kChatLink = join_literals("tencent://message/?uin=", kAccountNumber);
+inline constexpr auto kPersonalSpace = join_literals("https://space.tvportal.example/", kAccountNumber);
 
 void on_channel_popup_clicked(Context &ctx, const ui::Event &event); // 按钮17
 void on_extras_popup_pressed(Context &ctx, const ui::Event &event);  // 透明标签2

@@ -3,13 +3,15 @@
 #include "app/main_window_behaviour.h"
 #include "app/start_up.h"
 #include "app/window_definitions.h"
+#include "context/main_window_names.h"
 #include "directory_access/links.h"
-#include "handler/main_window_names.h"
 #include "playback/channels.h"
 #include "tools_panel/launchers.h"
 #include "tools_panel/lucky_numbers.h"
 #include "tools_panel/scheduled_power_off.h"
 #include "windows/remote_control.h"
+
+#include <array>
 
 namespace tv::app {
 
@@ -22,8 +24,26 @@ constexpr Font kBoxFont = song(12, 700);
 constexpr std::array<Color, 6> kMenuColors{rgb(0xFFFFFF), rgb(0xFF80C0), rgb(0xFFFFFF),
                                            rgb(0xFF80C0), rgb(0xFFECF5), rgb(0xFFC1DA)};
 
+// The channel buttons in the channel table's order: nine down the left column, the rest down the
+// right one.
+constexpr auto channel_buttons() {
+    return rows_of(playback::kChannelButtons, [](const playback::ChannelButton &channel, std::size_t i) {
+        const int row = static_cast<int>(i % 9);
+        return button(channel.control, i < 9 ? 520 : 592, 48 + 24 * row, 64, 23, channel.caption);
+    });
+}
+
+// The launcher buttons in the launcher table's order: two rows of four.
+constexpr auto launcher_buttons() {
+    return rows_of(tools_panel::kLaunchers, [](const tools_panel::Launcher &launcher, std::size_t i) {
+        const int column = static_cast<int>(i % 4);
+        const int row = static_cast<int>(i / 4);
+        return button(launcher.button, 72 + 96 * column, 336 + 32 * row, 77, 23, launcher.caption);
+    });
+}
+
 // clang-format off
-constexpr ControlDef kControls[] = {
+constexpr auto kControls = join(std::to_array<ControlDef>({
     // Player area
     {.name = kBrowser, .kind = ControlKind::Browser, .left = 0, .top = 0, .width = 504, .height = 420,
      .browser_text_size = 2, .browser_silent = true, .accessible_name = "电视播放页"},
@@ -40,21 +60,9 @@ constexpr ControlDef kControls[] = {
     // Channel column
     clear_label(kChannelChoice, 504, 16, 167, 20, "频道选择", rgb(0xFF0080), TextEffect::DarkShadow, song(15, 700),
                 HAlign::Center, false, Pointer::PinkArrow),
-    button(kChannelButtons[0], 520, 48, 64, 23, "CCTV-1"),
-    button(kChannelButtons[1], 520, 72, 64, 23, "CCTV-2"),
-    button(kChannelButtons[2], 520, 96, 64, 23, "CCTV-3"),
-    button(kChannelButtons[3], 520, 120, 64, 23, "CCTV-4"),
-    button(kChannelButtons[4], 520, 144, 64, 23, "CCTV-5"),
-    button(kChannelButtons[5], 520, 168, 64, 23, "CCTV-6"),
-    button(kChannelButtons[6], 520, 192, 64, 23, "CCTV-7"),
-    button(kChannelButtons[7], 520, 216, 64, 23, "CCTV-8"),
-    button(kChannelButtons[8], 520, 240, 64, 23, "CCTV-9"),
-    button(kChannelButtons[9], 592, 48, 64, 23, "CCTV-10"),
-    button(kChannelButtons[10], 592, 72, 64, 23, "CCTV-11"),
-    button(kChannelButtons[11], 592, 96, 64, 23, "CCTV-12"),
-    button(kChannelButtons[12], 592, 120, 64, 23, "CCTV-新闻"),
-    button(kChannelButtons[13], 592, 144, 64, 23, "CCTV-少儿"),
-    button(kChannelButtons[14], 592, 168, 64, 23, "CCTV-音乐"),
+}),
+    channel_buttons(),
+    std::to_array<ControlDef>({
     button(kInformationButton, 592, 192, 64, 23, "信息通道"),
     button(kMoreButton, 592, 216, 64, 23, "↓更多↑"),
     button(kToolsViewButton, 592, 240, 64, 23, "〓变形〓"),
@@ -92,14 +100,9 @@ constexpr ControlDef kControls[] = {
     // Tools panel: tool buttons
     button(kSettingsButton, 168, 296, 77, 23, "控制面板"),
     button(kShowPictureButton, 264, 296, 77, 23, "矩阵系统"),
-    button(kLauncherButtons[0], 72, 336, 77, 23, "数学计算"),
-    button(kLauncherButtons[1], 168, 336, 77, 23, "网络信使"),
-    button(kLauncherButtons[2], 264, 336, 77, 23, "屏幕键盘"),
-    button(kLauncherButtons[3], 360, 336, 77, 23, "启动管理"),
-    button(kLauncherButtons[4], 72, 368, 77, 23, "电脑诊断"),
-    button(kLauncherButtons[5], 168, 368, 77, 23, "画图工具"),
-    button(kLauncherButtons[6], 264, 368, 77, 23, "录音设备"),
-    button(kLauncherButtons[7], 360, 368, 77, 23, "特殊字符"),
+}),
+    launcher_buttons(),
+    std::to_array<ControlDef>({
     // Side buttons and the picture box
     button(kHidePictureButton, 24, 176, 40, 40, "财富软件"),
     button(kTvViewButton, 448, 176, 40, 40, "回到电视"),
@@ -110,51 +113,54 @@ constexpr ControlDef kControls[] = {
     invisible(kTips, ControlKind::BalloonTips, 456, 8, 40, 40),
     {.name = "超级菜单1", .kind = ControlKind::MenuStyler, .left = 8, .top = 32, .width = 50, .height = 48,
      .visible = false, .font = song(12), .menu_colors = kMenuColors},
-};
+}));
 // clang-format on
 
-// clang-format off
-constexpr std::string_view kStacking[] = {
-    kSeparatorBox,       kTitle,              kCover,
-    kBrowser,            kInformationButton,  kChannelButtons[14],
-    kChannelButtons[13], kChannelButtons[12], kChannelButtons[11],
-    kChannelButtons[10], kChannelButtons[9],  kChannelButtons[8],
-    kChannelButtons[7],  kChannelButtons[6],  kChannelButtons[5],
-    kChannelButtons[4],  kChannelButtons[3],  kChannelButtons[2],
-    kChannelButtons[1],  kChannelButtons[0],  kPicture,
-    kLuckyTitle,         kLuckyButton,        kDigitBoxes[6],
-    kDigitBoxes[5],      kDigitBoxes[4],      kDigitBoxes[3],
-    kDigitBoxes[2],      kDigitBoxes[1],      kDigitBoxes[0],
-    "透明标签6",         "透明标签5",         "透明标签4",
-    "透明标签3",         kShowPictureButton,  kSettingsButton,
-    kShutdownSecond,     kShutdownMinute,     kShutdownHour,
-    kShutdownDate,       kTvViewButton,       kHidePictureButton,
-    kLauncherButtons[7], kLauncherButtons[6], kLauncherButtons[5],
-    kLauncherButtons[4], kLauncherButtons[3], kLauncherButtons[2],
-    kLauncherButtons[1], kLauncherButtons[0], kCredit,
-    kCalendar,           kClock,              kChannelChoice,
-    kToolsViewButton,    kMoreButton,
+constexpr auto channel_button_name = [](const playback::ChannelButton &channel, std::size_t) {
+    return channel.control;
 };
+constexpr auto launcher_button_name = [](const tools_panel::Launcher &launcher, std::size_t) {
+    return launcher.button;
+};
+
+// clang-format off
+constexpr auto kStacking = join(
+    std::to_array<std::string_view>({
+        kSeparatorBox,       kTitle,              kCover,
+        kBrowser,            kInformationButton,
+    }),
+    rows_of_last_first(playback::kChannelButtons, channel_button_name),
+    std::to_array<std::string_view>({
+        kPicture,
+        kLuckyTitle,         kLuckyButton,        kDigitBoxes[6],
+        kDigitBoxes[5],      kDigitBoxes[4],      kDigitBoxes[3],
+        kDigitBoxes[2],      kDigitBoxes[1],      kDigitBoxes[0],
+        "透明标签6",         "透明标签5",         "透明标签4",
+        "透明标签3",         kShowPictureButton,  kSettingsButton,
+        kShutdownSecond,     kShutdownMinute,     kShutdownHour,
+        kShutdownDate,       kTvViewButton,       kHidePictureButton,
+    }),
+    rows_of_last_first(tools_panel::kLaunchers, launcher_button_name),
+    std::to_array<std::string_view>({
+        kCredit,
+        kCalendar,           kClock,              kChannelChoice,
+        kToolsViewButton,    kMoreButton,
+    }));
 // clang-format on
 
 // The channel items in the channel table's order, then the link items and the extras.
-constexpr auto kMenu = [] {
-    constexpr std::array<MenuItemDef, 6> after_channels{{
-        {kChannelPopup, kOnDemandItem, directory::on_link_control},
-        {kChannelPopup, kUpdateItem, directory::on_link_control},
-        {kChannelPopup, kAuthorChannelItem, directory::on_link_control},
-        {kExtrasPopup, "关闭", on_close_chosen},
-        {kExtrasPopup, "最小", on_minimise_chosen},
-        {kExtrasPopup, "作者", on_chat_chosen},
-    }};
-    std::array<MenuItemDef, playback::kChannelItems.size() + after_channels.size()> menu{};
-    std::size_t i = 0;
-    for (const playback::ChannelBinding &channel : playback::kChannelItems)
-        menu[i++] = {kChannelPopup, channel.control, playback::on_channel_chosen};
-    for (const MenuItemDef &item : after_channels)
-        menu[i++] = item;
-    return menu;
-}();
+constexpr auto kMenu = join(rows_of(playback::kChannelItems,
+                                    [](const playback::ChannelBinding &channel, std::size_t) {
+                                        return MenuItemDef{kChannelPopup, channel.control, playback::on_channel_chosen};
+                                    }),
+                            std::to_array<MenuItemDef>({
+                                {kChannelPopup, kOnDemandItem, directory::on_link_control},
+                                {kChannelPopup, kUpdateItem, directory::on_link_control},
+                                {kChannelPopup, kAuthorChannelItem, directory::on_link_control},
+                                {kExtrasPopup, "关闭", on_close_chosen},
+                                {kExtrasPopup, "最小", on_minimise_chosen},
+                                {kExtrasPopup, "作者", on_chat_chosen},
+                            }));
 
 constexpr Binding on_click(std::string_view control, Handler handler) {
     return {control, EventKind::Clicked, handler};
@@ -163,52 +169,39 @@ constexpr Binding on_press(std::string_view control, Handler handler) {
     return {control, EventKind::LeftButtonDown, handler};
 }
 
-constexpr Binding kBindings[] = {
-    {"", EventKind::Created, on_main_window_created},
-    on_click(kChannelButtons[0], playback::on_channel_chosen),
-    on_click(kChannelButtons[1], playback::on_channel_chosen),
-    on_click(kChannelButtons[2], playback::on_channel_chosen),
-    on_click(kChannelButtons[3], playback::on_channel_chosen),
-    on_click(kChannelButtons[4], playback::on_channel_chosen),
-    on_click(kChannelButtons[5], playback::on_channel_chosen),
-    on_click(kChannelButtons[6], playback::on_channel_chosen),
-    on_click(kChannelButtons[7], playback::on_channel_chosen),
-    on_click(kChannelButtons[8], playback::on_channel_chosen),
-    on_click(kChannelButtons[9], playback::on_channel_chosen),
-    on_click(kChannelButtons[10], playback::on_channel_chosen),
-    on_click(kChannelButtons[11], playback::on_channel_chosen),
-    on_click(kChannelButtons[12], playback::on_channel_chosen),
-    on_click(kChannelButtons[13], playback::on_channel_chosen),
-    on_click(kChannelButtons[14], playback::on_channel_chosen),
-    on_click(kInformationButton, playback::on_information_channel),
-    on_click(kMoreButton, on_channel_popup_clicked),
-    on_click(kToolsViewButton, on_tools_view_clicked),
-    on_click(kHidePictureButton, on_hide_picture_clicked),
-    on_click(kTvViewButton, on_tv_view_clicked),
-    on_click(kShowPictureButton, on_show_picture_clicked),
-    on_press(kCredit, directory::on_link_control),
-    on_press(kChannelChoice, on_extras_popup_pressed),
-    on_press(kCalendar, on_calendar_pressed),
-    on_press(kLuckyTitle, windows::on_title_label_pressed),
-    on_click(kLauncherButtons[0], tools_panel::on_launcher_clicked),
-    on_click(kLauncherButtons[1], tools_panel::on_launcher_clicked),
-    on_click(kLauncherButtons[2], tools_panel::on_launcher_clicked),
-    on_click(kLauncherButtons[3], tools_panel::on_launcher_clicked),
-    on_click(kLauncherButtons[4], tools_panel::on_launcher_clicked),
-    on_click(kLauncherButtons[5], tools_panel::on_launcher_clicked),
-    on_click(kLauncherButtons[6], tools_panel::on_launcher_clicked),
-    on_click(kLauncherButtons[7], tools_panel::on_launcher_clicked),
-    on_click(kSettingsButton, tools_panel::on_settings_clicked),
-    on_click(kLuckyButton, tools_panel::on_lucky_clicked),
-    {kShutdownHour, EventKind::GotFocus, tools_panel::on_shutdown_field_focus},
-    {kShutdownMinute, EventKind::GotFocus, tools_panel::on_shutdown_field_focus},
-    {kShutdownSecond, EventKind::GotFocus, tools_panel::on_shutdown_field_focus},
-    {kTimer, EventKind::Periodic, on_main_timer_tick},
-};
+constexpr auto kBindings = join(std::to_array<Binding>({{"", EventKind::Created, on_main_window_created}}),
+                                rows_of(playback::kChannelButtons,
+                                        [](const playback::ChannelButton &channel, std::size_t) {
+                                            return on_click(channel.control, playback::on_channel_chosen);
+                                        }),
+                                std::to_array<Binding>({
+                                    on_click(kInformationButton, playback::on_information_channel),
+                                    on_click(kMoreButton, on_channel_popup_clicked),
+                                    on_click(kToolsViewButton, on_tools_view_clicked),
+                                    on_click(kHidePictureButton, on_hide_picture_clicked),
+                                    on_click(kTvViewButton, on_tv_view_clicked),
+                                    on_click(kShowPictureButton, on_show_picture_clicked),
+                                    on_press(kCredit, directory::on_link_control),
+                                    on_press(kChannelChoice, on_extras_popup_pressed),
+                                    on_press(kCalendar, on_calendar_pressed),
+                                    on_press(kLuckyTitle, windows::on_title_label_pressed),
+                                }),
+                                rows_of(tools_panel::kLaunchers,
+                                        [](const tools_panel::Launcher &launcher, std::size_t) {
+                                            return on_click(launcher.button, tools_panel::on_launcher_clicked);
+                                        }),
+                                std::to_array<Binding>({
+                                    on_click(kSettingsButton, tools_panel::on_settings_clicked),
+                                    on_click(kLuckyButton, tools_panel::on_lucky_clicked),
+                                    {kShutdownHour, EventKind::GotFocus, tools_panel::on_shutdown_field_focus},
+                                    {kShutdownMinute, EventKind::GotFocus, tools_panel::on_shutdown_field_focus},
+                                    {kShutdownSecond, EventKind::GotFocus, tools_panel::on_shutdown_field_focus},
+                                    {kTimer, EventKind::Periodic, on_main_timer_tick},
+                                }));
 
 constexpr WindowDef kMainWindowDef{
     .id = kMainWindow,
-    .caption = "QQ：100001",
+    .caption = kMainCaption.view(),
     .width = 671,
     .height = 420,
     .background = std::nullopt,

@@ -1,10 +1,10 @@
 // The notice board and the remote-control bar.
 #include "app/control_builders.h"
 #include "app/window_definitions.h"
-#include "calendar/tick.h"
+#include "calendar/panels/clock_panels.h"
+#include "context/notice_board_names.h"
+#include "context/remote_control_names.h"
 #include "directory_access/links.h"
-#include "handler/notice_board_names.h"
-#include "handler/remote_control_names.h"
 #include "windows/notice_board.h"
 #include "windows/remote_control.h"
 

@@ -1,8 +1,8 @@
 #include "app/start_up.h"
 
+#include "context/main_window_names.h"
 #include "core/gbk_convert.h"
 #include "directory_access/directory_read.h"
-#include "handler/main_window_names.h"
 #include "windows/notice_board.h"
 #include "windows/remote_control.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The program's start-up: the entry's steps and the main window's created handler.
-#include "handler/context.h"
+#include "context/context.h"
 
 namespace tv::app {
 

@@ -30,18 +30,8 @@ constexpr int year_length(const LunarYearRow &row) {
     return days;
 }
 
-// Days since 1970-01-01 (the same count as tv::days_from_civil), usable in constant expressions.
-constexpr std::int64_t civil_days(int year, int month, int day) {
-    year -= month <= 2 ? 1 : 0;
-    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const int year_of_era = static_cast<int>(year - era * 400);
-    const int day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const int day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-    return era * 146097 + day_of_era - 719468;
-}
-
 constexpr std::int64_t new_year_days(const LunarYearRow &row) {
-    return civil_days(row.year, row.new_year_month, row.new_year_day);
+    return days_from_civil(row.year, row.new_year_month, row.new_year_day);
 }
 
 // The generated tables must be one row per year, each lunar year's months exactly filling the days
@@ -81,12 +71,12 @@ std::optional<LunarDate> lunar_date(int year, int month, int day) {
         return std::nullopt;
 
     // The last lunar year whose month 1 begins on or before the date.
-    const auto after = std::upper_bound(std::begin(kLunarYears), std::end(kLunarYears), key,
-                                        [](const auto &k, const LunarYearRow &row) {
-                                            return k < date_key(row.year, row.new_year_month, row.new_year_day);
-                                        });
+    const auto *const after = std::upper_bound(std::begin(kLunarYears), std::end(kLunarYears), key,
+                                               [](const auto &k, const LunarYearRow &row) {
+                                                   return k < date_key(row.year, row.new_year_month, row.new_year_day);
+                                               });
     const LunarYearRow &row = *std::prev(after);
-    auto offset = civil_days(year, month, day) - new_year_days(row);
+    auto offset = days_from_civil(year, month, day) - new_year_days(row);
     int index = 0;
     while (offset >= month_length(row, index)) {
         offset -= month_length(row, index);

@@ -11,17 +11,7 @@ constexpr double kMinSerial = -657434.0;
 constexpr double kMaxSerial = 2958465.0;
 } // namespace
 
-// Howard Hinnant's civil-date algorithms.
-std::int64_t days_from_civil(int year, int month, int day) {
-    const std::int64_t y = static_cast<std::int64_t>(year) - (month <= 2 ? 1 : 0);
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const std::int64_t yoe = y - era * 400;
-    const std::int64_t mp = (month + 9) % 12;
-    const std::int64_t doy = (153 * mp + 2) / 5 + day - 1;
-    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
+// Howard Hinnant's civil-date algorithms (days_from_civil is in the header, for constant expressions).
 void civil_from_days(std::int64_t days, int &year, int &month, int &day) {
     days += 719468;
     const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
@@ -70,7 +60,7 @@ DateTime from_epoch_seconds(std::int64_t seconds) {
 }
 
 double to_serial(const DateTime &t) {
-    const double days = static_cast<double>(days_from_civil(t.year, t.month, t.day) + kSerialEpochOffsetDays);
+    const auto days = static_cast<double>(days_from_civil(t.year, t.month, t.day) + kSerialEpochOffsetDays);
     const double fraction = (t.hour * 3600 + t.minute * 60 + t.second) / 86400.0;
     // Before the epoch the fraction still counts forward within the day (OLE dates).
     return days >= 0 ? days + fraction : days - fraction;

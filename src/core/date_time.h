@@ -17,8 +17,17 @@ struct DateTime {
     friend bool operator==(const DateTime &, const DateTime &) = default;
 };
 
-// Days from 1970-01-01 to the given civil date (proleptic Gregorian).
-std::int64_t days_from_civil(int year, int month, int day);
+// Days from 1970-01-01 to the given civil date (proleptic Gregorian), also in constant
+// expressions (the calendar checks its tables at compile time with it). Howard Hinnant's algorithm.
+constexpr std::int64_t days_from_civil(int year, int month, int day) {
+    const std::int64_t y = static_cast<std::int64_t>(year) - (month <= 2 ? 1 : 0);
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yoe = y - era * 400;
+    const std::int64_t mp = (month + 9) % 12;
+    const std::int64_t doy = (153 * mp + 2) / 5 + day - 1;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
 // Inverse of days_from_civil.
 void civil_from_days(std::int64_t days, int &year, int &month, int &day);
 

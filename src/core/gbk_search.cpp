@@ -14,7 +14,7 @@ public:
 
     bool reached(std::size_t pos) {
         std::size_t run = 0;
-        bool result;
+        bool result = false;
         for (;;) {
             if (run == pos || static_cast<unsigned char>(text_[pos - 1 - run]) < 0x80) {
                 result = run % 2 == 0;

@@ -85,41 +85,64 @@ double value_of(std::string_view number) {
 
 } // namespace
 
-double read_number(std::string_view gbk_text) {
-    const std::string s = fold_full_width(gbk_text);
-    std::size_t i = 0;
-    while (i < s.size() &&
-           (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r' || s[i] == '\v' || s[i] == '\f'))
+namespace {
+
+bool is_white_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The end of the run of digits that starts at `i`.
+std::size_t end_of_digits(const std::string &s, std::size_t i) {
+    while (i < s.size() && is_digit(s[i]))
         ++i;
+    return i;
+}
+
+// The end of the number [+-] digits [. digits] [(e|E) [+-] digits] that starts at `i`; `i` when
+// there is none (no digit before or after the point).
+std::size_t end_of_number(const std::string &s, std::size_t i) {
     const std::size_t start = i;
     if (i < s.size() && (s[i] == '+' || s[i] == '-'))
         ++i;
-    std::size_t digits = 0;
-    while (i < s.size() && is_digit(s[i]))
-        ++i, ++digits;
+    const std::size_t integer_end = end_of_digits(s, i);
+    bool digits = integer_end > i;
+    i = integer_end;
     if (i < s.size() && s[i] == '.') {
-        std::size_t j = i + 1;
-        std::size_t frac = 0;
-        while (j < s.size() && is_digit(s[j]))
-            ++j, ++frac;
-        if (digits + frac > 0) {
-            i = j;
-            digits += frac;
+        const std::size_t fraction_end = end_of_digits(s, i + 1);
+        if (digits || fraction_end > i + 1) {
+            digits = true;
+            i = fraction_end;
         }
     }
-    if (digits == 0)
-        return 0.0;
+    if (!digits)
+        return start;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         std::size_t j = i + 1;
         if (j < s.size() && (s[j] == '+' || s[j] == '-'))
             ++j;
-        if (j < s.size() && is_digit(s[j])) {
-            while (j < s.size() && is_digit(s[j]))
-                ++j;
-            i = j;
-        }
+        const std::size_t exponent_end = end_of_digits(s, j);
+        if (exponent_end > j)
+            i = exponent_end;
     }
-    return value_of(std::string_view(s).substr(start, i - start));
+    return i;
+}
+
+} // namespace
+
+NumberInText find_number(std::string_view gbk_text) {
+    NumberInText found{fold_full_width(gbk_text)};
+    const std::string &s = found.folded;
+    std::size_t i = 0;
+    while (i < s.size() && is_white_space(s[i]))
+        ++i;
+    found.start = i;
+    found.end = end_of_number(s, i);
+    return found;
+}
+
+double read_number(std::string_view gbk_text) {
+    const NumberInText found = find_number(gbk_text);
+    return found.found() ? value_of(found.number()) : 0.0;
 }
 
 } // namespace tv

@@ -1,6 +1,6 @@
 #pragma once
 // The three reads of the directory page and the two start-up switches.
-#include "handler/context.h"
+#include "context/context.h"
 
 namespace tv::directory {
 

@@ -2,7 +2,6 @@
 
 #include "core/gbk_convert.h"
 
-#include <algorithm>
 #include <cctype>
 
 namespace tv::directory {
@@ -43,10 +42,12 @@ void open_fixed_link(Context &ctx, std::string_view utf8_address) {
 
 void on_link_control(Context &ctx, const ui::Event &event) {
     const std::string_view name = event.kind == ui::EventKind::MenuSelected ? event.item : event.control;
-    const auto it = std::find_if(kLinkControls.begin(), kLinkControls.end(),
-                                 [&](const LinkControl &c) { return c.window == event.window && c.control == name; });
-    if (it != kLinkControls.end())
-        open_directory_link(ctx, it->key);
+    for (const LinkControl &c : kLinkControls) {
+        if (c.window == event.window && c.control == name) {
+            open_directory_link(ctx, c.key);
+            return;
+        }
+    }
 }
 
 } // namespace tv::directory

@@ -1,9 +1,9 @@
 #pragma once
 // Opening links with the desktop's default handler, and the controls that open a directory link.
-#include "handler/context.h"
-#include "handler/main_window_names.h"
-#include "handler/notice_board_names.h"
-#include "handler/remote_control_names.h"
+#include "context/context.h"
+#include "context/main_window_names.h"
+#include "context/notice_board_names.h"
+#include "context/remote_control_names.h"
 
 #include <array>
 

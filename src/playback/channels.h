@@ -1,35 +1,44 @@
 #pragma once
 // Channels: which directory key each of the 60 channel controls plays, and how a player
 // address is composed from it.
-#include "handler/context.h"
-#include "handler/main_window_names.h"
+#include "context/context.h"
 
 #include <array>
 #include <string_view>
 
 namespace tv::playback {
 
-struct ChannelBinding {
-    std::string_view control; // button name, or menu item caption (UTF-8)
+// A channel button: its name, the caption it shows and the key it plays. The main window's
+// definition makes the buttons, their place in the stacking and their bindings from this table.
+struct ChannelButton {
+    std::string_view control;
+    std::string_view caption; // UTF-8
     directory::DirectoryKey key;
 };
 
-inline constexpr std::array<ChannelBinding, 15> kChannelButtons{{
-    {main_controls::kChannelButtons[0], "央视综合"},
-    {main_controls::kChannelButtons[1], "央视经济"},
-    {main_controls::kChannelButtons[2], "央视歌曲"},
-    {main_controls::kChannelButtons[3], "央视国际"},
-    {main_controls::kChannelButtons[4], "央视体育"},
-    {main_controls::kChannelButtons[5], "央视电影"},
-    {main_controls::kChannelButtons[6], "央视军农"},
-    {main_controls::kChannelButtons[7], "央视剧场"},
-    {main_controls::kChannelButtons[8], "央视记录"},
-    {main_controls::kChannelButtons[9], "央视科教"},
-    {main_controls::kChannelButtons[10], "央视戏曲"},
-    {main_controls::kChannelButtons[11], "央视社会"},
-    {main_controls::kChannelButtons[12], "央视新闻"},
-    {main_controls::kChannelButtons[13], "央视少儿"},
-    {main_controls::kChannelButtons[14], "央视音乐"},
+// A channel item of the channel popup: its caption, which is also its name, and the key it plays.
+struct ChannelBinding {
+    std::string_view control; // menu item caption (UTF-8)
+    directory::DirectoryKey key;
+};
+
+// In the column's order: nine down the left, six down the right.
+inline constexpr std::array<ChannelButton, 15> kChannelButtons{{
+    {"按钮1", "CCTV-1", "央视综合"},
+    {"按钮2", "CCTV-2", "央视经济"},
+    {"按钮3", "CCTV-3", "央视歌曲"},
+    {"按钮4", "CCTV-4", "央视国际"},
+    {"按钮5", "CCTV-5", "央视体育"},
+    {"按钮6", "CCTV-6", "央视电影"},
+    {"按钮7", "CCTV-7", "央视军农"},
+    {"按钮8", "CCTV-8", "央视剧场"},
+    {"按钮9", "CCTV-9", "央视记录"},
+    {"按钮10", "CCTV-10", "央视科教"},
+    {"按钮11", "CCTV-11", "央视戏曲"},
+    {"按钮12", "CCTV-12", "央视社会"},
+    {"按钮13", "CCTV-新闻", "央视新闻"},
+    {"按钮14", "CCTV-少儿", "央视少儿"},
+    {"按钮15", "CCTV-音乐", "央视音乐"},
 }};
 
 // The 45 channel items of the channel popup, in the popup's order.
@@ -63,8 +72,8 @@ Text player_address(Context &ctx, directory::DirectoryKey key);
 // Whether a directory key (UTF-8 spelling) is one of the 60 channel keys.
 bool is_channel_key(std::string_view utf8_key);
 
-// The channel binding of a channel button or channel item; nullptr when the control has none.
-const ChannelBinding *channel_of(const ui::Event &event);
+// The key a channel button or channel item plays; nullptr when the control is neither.
+const directory::DirectoryKey *channel_key_of(const ui::Event &event);
 
 // Clicked handler of 按钮1..按钮15 and selected handler of the 45 channel items.
 void on_channel_chosen(Context &ctx, const ui::Event &event);

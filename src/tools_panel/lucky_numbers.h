@@ -1,7 +1,7 @@
 #pragma once
 // The lucky-number picker: seven random digits per press.
-#include "handler/context.h"
-#include "handler/main_window_names.h"
+#include "context/context.h"
+#include "context/main_window_names.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "tools_panel/scheduled_power_off.h"
 
 #include "calendar/shutdown_moment.h"
-#include "handler/main_window_names.h"
+#include "context/main_window_names.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 // The tools panel's scheduled power-off: the shutdown row (date box and three edit boxes) names a
 // moment, and the main window's one-second tick asks for the power-off when it passes.
-#include "handler/context.h"
+#include "context/context.h"
 
 #include <cstdint>
 #include <optional>

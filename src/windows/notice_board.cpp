@@ -1,9 +1,9 @@
 #include "windows/notice_board.h"
 
+#include "context/notice_board_names.h"
 #include "core/gbk_convert.h"
 #include "core/number_text.h"
 #include "directory_access/directory_read.h"
-#include "handler/notice_board_names.h"
 #include "windows/placement.h"
 
 #include <cstdio>
@@ -36,7 +36,7 @@ Text next_count(std::string_view gbk_caption) {
     const double next = read_number(gbk_caption) - 1;
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.13G", next);
-    return Text(buffer);
+    return {buffer};
 }
 
 void on_countdown_tick(Context &ctx, const ui::Event &) {

@@ -1,7 +1,7 @@
 #pragma once
 // The notice board: the directory's notice in the screen corner, two links, and a countdown
 // from 100 that lives only in the count label's caption.
-#include "handler/context.h"
+#include "context/context.h"
 
 namespace tv::windows {
 

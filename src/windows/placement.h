@@ -1,6 +1,6 @@
 #pragma once
 // Placing a secondary window relative to the bottom-right of the primary screen.
-#include "handler/context.h"
+#include "context/context.h"
 
 namespace tv::windows {
 

@@ -1,9 +1,9 @@
 #include "windows/remote_control.h"
 
+#include "context/main_window_names.h"
+#include "context/remote_control_names.h"
 #include "core/gbk_convert.h"
 #include "directory_access/directory_read.h"
-#include "handler/main_window_names.h"
-#include "handler/remote_control_names.h"
 #include "windows/placement.h"
 
 namespace tv::windows {
@@ -44,6 +44,7 @@ void on_title_label_pressed(Context &ctx, const ui::Event &) {
 
 void on_remote_control_created(Context &ctx, const ui::Event &) {
     directory::directory_read(ctx, directory::Read::RemoteControl);
+    // NOLINTBEGIN(readability-suspicious-call-argument): kRemoteControl is the window id, not a control
     ctx.ui.set_text(kRemoteControl, remote_controls::kNotice, ctx.directory.value("智变公告"));
     place_from_screen_edge(ctx, kRemoteControl, kRightMargin, kBottomMargin, kWidth, kHeight);
     using namespace remote_controls;
@@ -51,6 +52,7 @@ void on_remote_control_created(Context &ctx, const ui::Event &) {
     ctx.ui.add_balloon_tip(kRemoteControl, kTips, kNotice, gbk("点击此处查看详情"));
     ctx.ui.add_balloon_tip(kRemoteControl, kTips, kClock, gbk("此地按压移动软体"));
     ctx.ui.set_timer_period(kRemoteControl, kTimer, 1000);
+    // NOLINTEND(readability-suspicious-call-argument)
 }
 
 void on_remote_exit_clicked(Context &ctx, const ui::Event &) {

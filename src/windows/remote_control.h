@@ -1,6 +1,6 @@
 #pragma once
 // The remote-control bar and full-window mode.
-#include "handler/context.h"
+#include "context/context.h"
 
 namespace tv::windows {
 

@@ -318,8 +318,9 @@ TEST(Links, MenuItemsAndFixedAddresses) {
     p.ui.answer_next_popup("作者");
     p.ui.press(kMainWindow, "透明标签2");
     p.ui.press(kMainWindow, "日期");
-    EXPECT_EQ(p.links.opened, (std::vector<std::string>{"http://a/vod", "http://a/up", "http://a/ch",
-                                                        std::string(kChatLink), std::string(kPersonalSpace)}));
+    EXPECT_EQ(p.links.opened,
+              (std::vector<std::string>{"http://a/vod", "http://a/up", "http://a/ch", "tencent://message/?uin=100001",
+                                        "https://space.tvportal.example/100001"}));
     EXPECT_EQ(p.address(), ""); // link items are not channels
 }
 

@@ -127,7 +127,7 @@ TEST(StartUp, InputDuringADownloadWaitsForTheNextMessagePass) {
             p.ui.click(kMainWindow, "按钮1");
             p.journal.add("clicked");
         }
-        return page;
+        return page; // NOLINT(performance-no-automatic-move): every request is answered with the page
     };
     p.start();
     std::vector<std::string> steps;
@@ -169,7 +169,7 @@ TEST(StartUp, ClicksDuringTheReadActInOrderAfterIt) {
             if (request == 0)
                 for (const std::string &control : c.clicks)
                     p.ui.click(kMainWindow, control);
-            return page;
+            return page; // NOLINT(performance-no-automatic-move): every request is answered with the page
         };
         p.start();
         p.ui.pump_messages();
@@ -211,10 +211,8 @@ TEST(StartUp, ACloseDuringAReadEndsItAndOpensNothingMore) {
     for (const auto &c : cases) {
         StartedPortal p;
         p.http.responder = [&](int request, const std::string &) {
-            if (c.when == Close::DuringFirstRead && request == 0) {
-                p.ui.close(kMainWindow);
-                p.journal.add("closed");
-            } else if (c.when == Close::DuringNoticeBoardRead && request == 1) {
+            if ((c.when == Close::DuringFirstRead && request == 0) ||
+                (c.when == Close::DuringNoticeBoardRead && request == 1)) {
                 p.ui.close(kMainWindow);
                 p.journal.add("closed");
             } else if (c.when == Close::MenuDuringNoticeBoardPass && request == 0) {
@@ -222,7 +220,7 @@ TEST(StartUp, ACloseDuringAReadEndsItAndOpensNothingMore) {
                 p.ui.press(kMainWindow, "透明标签2"); // the extras popup, held until the next pass
                 p.journal.add("pressed");
             }
-            return page;
+            return page; // NOLINT(performance-no-automatic-move): every request is answered with the page
         };
         p.start();
         std::vector<std::string> steps;

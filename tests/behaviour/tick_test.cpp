@@ -1,6 +1,6 @@
 // The one-second ticks: clock and calendar captions, and the scheduled power-off.
 #include "app/window_definitions.h"
-#include "calendar/tick.h"
+#include "calendar/panels/clock_panels.h"
 
 #include "../support/portal_fixture.h"
 
@@ -34,7 +34,7 @@ struct Ticking : Portal {
         return utf8_from_gbk(ui.text(window, control));
     }
     // The user picks the day and types the time of the shutdown row.
-    void set_row(DateTime date, std::string h, std::string m, std::string s) {
+    void set_row(DateTime date, const std::string &h, const std::string &m, const std::string &s) {
         ui.pick_date(kMainWindow, "日期框1", date);
         ui.type_text(kMainWindow, "编辑框1", h);
         ui.type_text(kMainWindow, "编辑框2", m);

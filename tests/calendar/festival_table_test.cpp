@@ -9,8 +9,8 @@ namespace {
 
 TEST(FestivalTable, Lookup) {
     const struct {
-        int month;
-        int day;
+        int month = 0;
+        int day = 0;
         std::optional<std::string_view> text; // UTF-8 with its marker
     } cases[] = {
         {1, 1, "2元旦"},

@@ -36,7 +36,7 @@ std::int64_t days_of(const DateTime &t) {
 
 DateTime parse_date_time(const std::string &text) {
     DateTime t;
-    char sep;
+    char sep = 0;
     std::istringstream in(text);
     in >> t.year >> sep >> t.month >> sep >> t.day;
     if (in >> t.hour >> sep >> t.minute >> sep >> t.second)

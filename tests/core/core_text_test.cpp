@@ -110,6 +110,22 @@ TEST(NumberText, ReadsTheLongestNumericPrefix) {
         EXPECT_DOUBLE_EQ(read_number(gbk_from_utf8(c.utf8)), c.value) << c.utf8;
 }
 
+// Where the number stands, for callers that judge the rest of the text (tvdir's switch check).
+TEST(NumberText, FindsTheNumberAndWhatFollows) {
+    const struct {
+        std::string_view utf8, number, after;
+    } cases[] = {
+        {"  1e3x", "1e3", "x"}, {"１２ab", "12", "ab"}, {"　+０．", "+0.", ""}, {"1e+", "1", "e+"},
+        {" abc", "", "abc"},    {"", "", ""},           {"-.5 ", "-.5", " "},   {".e1", "", ".e1"},
+    };
+    for (const auto &c : cases) {
+        const NumberInText found = find_number(gbk_from_utf8(c.utf8));
+        EXPECT_EQ(found.number(), c.number) << c.utf8;
+        EXPECT_EQ(found.found(), !c.number.empty()) << c.utf8;
+        EXPECT_EQ(found.after(), c.after) << c.utf8;
+    }
+}
+
 TEST(NumberText, MalformedGbkNeverBreaksTheReading) {
     EXPECT_EQ(read_number("\xA3"), 0);
     EXPECT_EQ(read_number("7\xA3"), 7);

@@ -234,6 +234,7 @@ void answer(const ReceivedRequest &request, ResponseStream &out) {
 
 // Whether text is valid UTF-8 without control characters (C0 but LF and the tabs between fields,
 // DEL, C1).
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): a UTF-8 check of its own, one case per byte form
 bool clean_utf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);

@@ -15,6 +15,7 @@ namespace tv::tvdir::test {
 ToolRun run_tvdir(std::vector<std::string> args) {
     args.insert(args.begin(), TVDIR_PATH);
     std::vector<char *> argv;
+    argv.reserve(args.size() + 1);
     for (auto &a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -35,7 +36,7 @@ ToolRun run_tvdir(std::vector<std::string> args) {
     close(pipe_fds[1]);
     ToolRun run;
     char buffer[4096];
-    ssize_t got;
+    ssize_t got = 0;
     while ((got = read(pipe_fds[0], buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
         if (got > 0)
             run.out.append(buffer, static_cast<std::size_t>(got));
@@ -48,7 +49,7 @@ ToolRun run_tvdir(std::vector<std::string> args) {
 
 std::string file_text(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 std::vector<std::string> split_lines(const std::string &text) {

@@ -58,6 +58,7 @@ std::string page_with(const std::map<std::string_view, std::string_view> &raw = 
 
 std::vector<std::string> lines_of(const std::vector<Finding> &findings) {
     std::vector<std::string> lines;
+    lines.reserve(findings.size());
     for (const auto &f : findings)
         lines.push_back(line_of(f));
     return lines;
@@ -86,13 +87,13 @@ TEST(TvdirEscape, WritesOneLineThatNamesEveryByte) {
     } cases[] = {
         {"http://a/?x=1&amp;y", "http://a/?x=1&amp;y"},
         {"\xD1\xEB\xCA\xD3", "央视"},
-        {"a\r\nb\tc\\d", "a\\r\\nb\\tc\\\\d"},
+        {"a\r\nb\tc\\d", "a\\r\\nb\\tc\\\\d"},     // NOLINT(modernize-raw-string-literal): as the other rows
         {"\xA3\xB1", "１"},                        // full-width forms stay as they are
         {"a\x80z", "a\\x80z"},                     // 0x80 alone is not GBK
         {"\xFF\xFE", "\\xFF\\xFE"},                // neither byte starts a character
         {"x\xB0", "x\\xB0"},                       // a lead byte cut off by the end
         {"\xB0 \xB0\xA1", "\\xB0 \xE5\x95\x8A"},   // lead byte with an invalid trail, then 啊
-        {"\x01\x7F\x1B[0m", "\\x01\\x7F\\x1B[0m"}, // other control bytes cannot reach the terminal
+        {"\x01\x7F\x1B[0m", "\\x01\\x7F\\x1B[0m"}, // NOLINT(modernize-raw-string-literal): control bytes stay escaped
         {"\\x41", "\\\\x41"},                      // a literal backslash escape stays unambiguous
         {"", ""},
     };
@@ -453,7 +454,7 @@ TEST(TvdirCheck, InvalidGbkListsTheFirstTwentyOffsetsAndACount) {
 
 TEST(TvdirSource, AddressesAreFetchedAndFilesRead) {
     std::vector<std::string> asked;
-    const auto answering = [&](long status, std::string body) {
+    const auto answering = [&](long status, const std::string &body) {
         return [&asked, status, body](const std::string &address) {
             asked.push_back(address);
             FetchResult r;

@@ -24,6 +24,34 @@ GOOD = {
     "tools/tool/main.cpp": '#include "local.h"\n#include "core/text.h"\n',
 }
 
+# Sub-folders with rows of their own: only ui/memory may use the fakes, only calendar/panels the
+# feature layer; ui/gtk, which has no row, belongs to ui.
+SUB_TABLE = """```layers
+core:
+platform: core
+platform/fakes: core platform
+ui: core
+ui/memory: core ui platform/fakes
+calendar: core
+feature: core ui
+calendar/panels: core calendar feature
+app: core ui calendar calendar/panels feature
+```
+"""
+
+SUB_GOOD = {
+    "src/core/text.h": '#pragma once\n',
+    "src/platform/clock.h": '#include "core/text.h"\n',
+    "src/platform/fakes/fakes.h": '#include "platform/clock.h"\n',
+    "src/ui/ui.h": '#include "core/text.h"\n',
+    "src/ui/gtk/gtk_ui.cpp": '#include "ui/ui.h"\n#include "ui/gtk/gtk_ui.h"\n',
+    "src/ui/memory/memory_ui.h": '#include "ui/ui.h"\n#include "platform/fakes/fakes.h"\n',
+    "src/feature/context.h": '#include "ui/ui.h"\n',
+    "src/calendar/lunar.cpp": '#include "core/text.h"\n',
+    "src/calendar/panels/panels.cpp": '#include "calendar/lunar.h"\n#include "feature/context.h"\n',
+    "src/app/main.cpp": '#include "calendar/panels/panels.h"\n#include "feature/context.h"\n',
+}
+
 
 def run_check(files, table=TABLE):
     with tempfile.TemporaryDirectory() as d:
@@ -61,6 +89,28 @@ class IncludeGraphCheck(unittest.TestCase):
         for name, extra, table, expected in cases:
             with self.subTest(name):
                 code, errors = run_check({**GOOD, **extra}, table)
+                self.assertEqual(code, 1)
+                self.assertIn(expected, errors)
+
+    def test_sub_folder_rows_are_enforced(self):
+        self.assertEqual(run_check(SUB_GOOD, SUB_TABLE), (0, ""))
+        cases = [
+            ("the seam itself on the fakes", {"src/ui/event_router.cpp": '#include "platform/fakes/fakes.h"\n'},
+             'src/ui/event_router.cpp:1: #include "platform/fakes/fakes.h": ui may not include platform/fakes'),
+            ("a sub-folder without a row keeps its parent's", {"src/ui/gtk/x.cpp": '\n#include "platform/fakes/fakes.h"\n'},
+             "src/ui/gtk/x.cpp:2: #include \"platform/fakes/fakes.h\": ui may not include platform/fakes"),
+            ("a layer reaching into a sub-folder its row does not name",
+             {"src/feature/x.cpp": '#include "ui/memory/memory_ui.h"\n'},
+             "src/feature/x.cpp:1: #include \"ui/memory/memory_ui.h\": feature may not include ui/memory"),
+            ("the calendar outside its panels on the feature layer",
+             {"src/calendar/lunar.h": '#include "feature/context.h"\n'},
+             "src/calendar/lunar.h:1: #include \"feature/context.h\": calendar may not include feature"),
+            ("a parent including its sub-folder", {"src/calendar/festivals.cpp": '#include "calendar/panels/panels.h"\n'},
+             "calendar may not include calendar/panels"),
+        ]
+        for name, extra, expected in cases:
+            with self.subTest(name):
+                code, errors = run_check({**SUB_GOOD, **extra}, SUB_TABLE)
                 self.assertEqual(code, 1)
                 self.assertIn(expected, errors)
 

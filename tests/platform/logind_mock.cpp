@@ -42,8 +42,8 @@ bool PrivateSystemBus::available() {
     return run_script("check").second;
 }
 
-PrivateSystemBus::PrivateSystemBus(const std::filesystem::path &dir, Services services, int lifetime_seconds)
-    : dir_(dir) {
+PrivateSystemBus::PrivateSystemBus(std::filesystem::path dir, Services services, int lifetime_seconds)
+    : dir_(std::move(dir)) {
     const char *command = services == Services::logind          ? "start "
                           : services == Services::silent_logind ? "silent "
                                                                 : "bus ";

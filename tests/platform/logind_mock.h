@@ -18,7 +18,7 @@ public:
     static bool available();
 
     // Starts in `dir`, which must exist. Throws when the bus or the fake does not come up.
-    PrivateSystemBus(const std::filesystem::path &dir, Services services, int lifetime_seconds = 120);
+    PrivateSystemBus(std::filesystem::path dir, Services services, int lifetime_seconds = 120);
     ~PrivateSystemBus();
     PrivateSystemBus(const PrivateSystemBus &) = delete;
     PrivateSystemBus &operator=(const PrivateSystemBus &) = delete;

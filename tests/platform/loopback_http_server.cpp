@@ -141,7 +141,7 @@ bool ResponseStream::send(std::string_view bytes) {
 
 void ResponseStream::stall(std::chrono::milliseconds limit) {
     const auto deadline = Clock::now() + limit;
-    char byte;
+    char byte = 0;
     while (!stopping_ && Clock::now() < deadline) {
         pollfd p = poll_entry(fd_, POLLIN | POLLRDHUP);
         if (poll(&p, 1, poll_step_ms) > 0 && recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0)

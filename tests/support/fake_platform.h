@@ -2,8 +2,8 @@
 // The fake platform a whole portal runs on in tests, on either toolkit: a virtual clock, a
 // recording journal, the directory store and recording fakes for HTTP, links, tools, power and
 // diagnostics.
+#include "context/context.h"
 #include "core/gbk_convert.h"
-#include "handler/context.h"
 #include "platform/fakes/fakes.h"
 
 #include <optional>

@@ -3,8 +3,8 @@
 // action of labels that act on a press. Runs under a private Xvfb; skipped when there is none.
 #include "core/gbk_convert.h"
 #include "recording_context.h"
-#include "ui/gtk/widgets/date_box.h"
 #include "ui/gtk/gtk_ui.h"
+#include "ui/gtk/widgets/date_box.h"
 #include "xvfb_display.h"
 
 #include <array>

@@ -3,11 +3,11 @@
 // and shown, and the shutdown row's date box as the one-second tick reads it while a date is
 // being typed. Runs under a private Xvfb; skipped when there is none.
 #include "app/window_definitions.h"
+#include "context/context.h"
 #include "core/gbk_convert.h"
 #include "gtk_test_support.h"
-#include "handler/context.h"
-#include "ui/gtk/widgets/date_box.h"
 #include "ui/gtk/gtk_ui.h"
+#include "ui/gtk/widgets/date_box.h"
 #include "xvfb_display.h"
 
 #include "../support/fake_platform.h"

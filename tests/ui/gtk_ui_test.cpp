@@ -5,9 +5,9 @@
 #include "gtk_test_support.h"
 #include "platform/fakes/fakes.h"
 #include "recording_context.h"
-#include "ui/gtk/widgets/date_box.h"
 #include "ui/gtk/gtk_ui.h"
 #include "ui/gtk/held_input.h"
+#include "ui/gtk/widgets/date_box.h"
 #include "xvfb_display.h"
 
 #include <array>

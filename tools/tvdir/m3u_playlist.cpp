@@ -43,6 +43,20 @@ std::optional<bool> online_of(std::string_view status, std::string_view title) {
     return std::nullopt;
 }
 
+// The value of an attribute whose '=' stands at `equals` ("x" quoted, or up to a blank or a comma),
+// and where the text after it goes on.
+std::pair<std::string_view, std::size_t> attribute_value(std::string_view info, std::size_t equals) {
+    const std::size_t start = equals + 1;
+    if (start < info.size() && info[start] == '"') {
+        const auto close = info.find('"', start + 1);
+        const std::size_t end = close == std::string_view::npos ? info.size() : close;
+        return {info.substr(start + 1, end - start - 1), close == std::string_view::npos ? info.size() : close + 1};
+    }
+    const auto end = info.find_first_of(" \t,", start);
+    const std::size_t stop = end == std::string_view::npos ? info.size() : end;
+    return {info.substr(start, stop - start), stop};
+}
+
 // The attributes and title of "#EXTINF:-1 tvg-id="x" group-title="a,b",Title".
 StreamEntry info_of(std::string_view info) {
     StreamEntry entry;
@@ -58,17 +72,7 @@ StreamEntry info_of(std::string_view info) {
             break;
         }
         const std::string name = lower(trimmed(info.substr(i, equals - i)));
-        std::string_view value;
-        std::size_t next = equals + 1;
-        if (next < info.size() && info[next] == '"') {
-            const auto close = info.find('"', next + 1);
-            value = info.substr(next + 1, (close == std::string_view::npos ? info.size() : close) - next - 1);
-            next = close == std::string_view::npos ? info.size() : close + 1;
-        } else {
-            const auto end = info.find_first_of(" \t,", next);
-            value = info.substr(next, (end == std::string_view::npos ? info.size() : end) - next);
-            next = end == std::string_view::npos ? info.size() : end;
-        }
+        const auto [value, next] = attribute_value(info, equals);
         if (name == "tvg-id")
             entry.id = std::string(trimmed(value));
         else if (name == "tvg-name")

@@ -96,6 +96,7 @@ std::optional<std::chrono::milliseconds> parse_seconds(const std::string &text) 
 }
 
 // The command line, or nothing when it does not follow the usage.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): one branch per option, as the usage reads
 std::optional<Arguments> parse(int argc, char **argv) {
     if (argc < 3)
         return std::nullopt;

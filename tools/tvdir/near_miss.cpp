@@ -134,9 +134,14 @@ std::string squeezed(std::string_view raw_key) {
 std::string simplified(std::string_view utf8_key) {
     std::string out;
     for (const std::string_view c : characters(utf8_key)) {
-        const auto it =
-            std::find_if(kTraditional.begin(), kTraditional.end(), [&](const auto &p) { return p.first == c; });
-        out += it == kTraditional.end() ? c : it->second;
+        std::string_view simple = c;
+        for (const auto &[traditional, simplified_form] : kTraditional) {
+            if (traditional == c) {
+                simple = simplified_form;
+                break;
+            }
+        }
+        out += simple;
     }
     return out;
 }
@@ -156,6 +161,54 @@ std::string_view nearest_key(std::string_view utf8_name) {
     return best;
 }
 
+namespace {
+// The key a written key was meant as: itself or its simplified form when known, the key of a
+// channel's other name, else the nearest key; empty when none is near.
+std::string_view meant_key(const std::string &utf8_key, const std::string &plain) {
+    if (is_known(utf8_key) || is_known(plain))
+        return directory::kKeys[*directory::find_key(is_known(utf8_key) ? utf8_key : plain)].key;
+    if (const auto alias = channel_key_of(plain))
+        return alias->name();
+    return plain.empty() ? std::string_view() : nearest_key(plain);
+}
+
+// What an entry start does differently from "<p>key=": (finding tag, why), in the order reported.
+using Faults = std::vector<std::pair<std::string_view, std::string>>;
+
+Faults form_faults(std::string_view rest, std::size_t tag, std::size_t sign_length, std::string_view raw_key,
+                   std::size_t key_size) {
+    Faults faults;
+    if (rest[1] == 'P')
+        faults.emplace_back("upper-case-tag", "an entry starts with lower-case <p>");
+    if (tag > 3)
+        faults.emplace_back("tag-attributes", "an entry starts with a bare <p>, without attributes");
+    if (std::any_of(raw_key.begin(), raw_key.end(), is_line_break))
+        faults.emplace_back("line-break-in-entry", "<p>, the key and = must stand on one line");
+    else if (key_size != raw_key.size())
+        faults.emplace_back("blank-around-key", "no blank may stand between <p>, the key and =");
+    if (sign_length == 2)
+        faults.emplace_back("full-width-equals", "the sign must be the ASCII =, not the full-width ＝");
+    return faults;
+}
+
+// Why a key that is not known was not read as the key `reads`.
+void add_key_fault(Faults &faults, const std::string &key, const std::string &utf8_key, const std::string &plain,
+                   const std::string &reads) {
+    if (is_known(utf8_key))
+        return;
+    std::string why = escaped_utf8(key);
+    if (is_known(plain))
+        faults.emplace_back("traditional-key", "the key is written in traditional characters");
+    else if (channel_key_of(plain))
+        faults.emplace_back(
+            "channel-name-as-key",
+            why.append(" is what the channel is called, not its key: write <p>").append(reads).append("="));
+    else
+        faults.emplace_back("unknown-key", why.append(" is not a key; the nearest key is ").append(reads));
+}
+
+} // namespace
+
 std::vector<NearMiss> near_misses(std::string_view section) {
     std::vector<NearMiss> out;
     for (std::size_t i = 0; i < section.size();) {
@@ -167,44 +220,23 @@ std::vector<NearMiss> near_misses(std::string_view section) {
             continue;
         }
         const std::string_view raw_key = rest.substr(tag, sign->at);
-        const bool line_break = std::any_of(raw_key.begin(), raw_key.end(), is_line_break);
         const std::string key = squeezed(raw_key);
         const std::string utf8_key = utf8_from_gbk(key);
         const std::string plain = simplified(utf8_key);
-        std::string_view meant;
-        std::optional<directory::DirectoryKey> alias;
-        if (is_known(utf8_key) || is_known(plain))
-            meant = directory::kKeys[*directory::find_key(is_known(utf8_key) ? utf8_key : plain)].key;
-        else if ((alias = channel_key_of(plain)))
-            meant = alias->name();
-        else if (!plain.empty())
-            meant = nearest_key(plain);
+        const std::string_view meant = meant_key(utf8_key, plain);
 
         const bool exact =
             tag == 3 && rest[1] == 'p' && key.size() == raw_key.size() && sign->length == 1 && is_known(utf8_key);
         if (!meant.empty() && !exact) {
             const std::string shown = escaped_utf8(rest.substr(0, tag + sign->at + sign->length));
-            const std::string reads = std::string(meant);
-            const auto add = [&](std::string_view tag_name, const std::string &why) {
-                out.push_back({i, std::string(tag_name), shown + " is not read as " + reads + ": " + why, meant});
-            };
-            if (rest[1] == 'P')
-                add("upper-case-tag", "an entry starts with lower-case <p>");
-            if (tag > 3)
-                add("tag-attributes", "an entry starts with a bare <p>, without attributes");
-            if (line_break)
-                add("line-break-in-entry", "<p>, the key and = must stand on one line");
-            else if (key.size() != raw_key.size())
-                add("blank-around-key", "no blank may stand between <p>, the key and =");
-            if (sign->length == 2)
-                add("full-width-equals", "the sign must be the ASCII =, not the full-width ＝");
-            if (!is_known(utf8_key) && is_known(plain))
-                add("traditional-key", "the key is written in traditional characters");
-            else if (!is_known(utf8_key) && alias)
-                add("channel-name-as-key",
-                    escaped_utf8(key) + " is what the channel is called, not its key: write <p>" + reads + "=");
-            else if (!is_known(utf8_key))
-                add("unknown-key", escaped_utf8(key) + " is not a key; the nearest key is " + reads);
+            const std::string reads(meant);
+            Faults faults = form_faults(rest, tag, sign->length, raw_key, key.size());
+            add_key_fault(faults, key, utf8_key, plain, reads);
+            for (auto &[name, why] : faults) {
+                std::string detail = shown;
+                detail.append(" is not read as ").append(reads).append(": ").append(why);
+                out.push_back({i, std::string(name), std::move(detail), meant});
+            }
         }
         i += tag;
     }

@@ -2,6 +2,7 @@
 
 #include "core/gbk_convert.h"
 #include "core/gbk_search.h"
+#include "core/number_text.h"
 #include "core/text.h"
 #include "directory/directory_keys.h"
 #include "directory/page.h"
@@ -122,45 +123,18 @@ std::optional<std::pair<std::size_t, std::string_view>> character_reference(std:
     return std::nullopt;
 }
 
-// Replaces the full-width forms (A3A1..A3FE) by ASCII and the ideographic space by a space,
-// walking character by character, as a switch value is read.
-std::string fold_full_width(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80 || i + 1 == text.size()) {
-            out += text[i++];
-            continue;
-        }
-        const auto trail = static_cast<unsigned char>(text[i + 1]);
-        if (lead == 0xA3 && trail >= 0xA1 && trail <= 0xFE)
-            out += static_cast<char>(trail - 0x80);
-        else if (lead == 0xA1 && trail == 0xA1)
-            out += ' ';
-        else
-            out.append(text.substr(i, 2));
-        i += 2;
-    }
-    return out;
-}
-
 bool is_blank_or_break(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
 // Whether a switch value that reads as off says 0 in so many words: "0", "0.0", "+0", "０".
 bool explicit_zero(std::string_view gbk_value) {
-    const std::string s = fold_full_width(gbk_value);
-    const auto first = s.find_first_not_of(" \t\n\v\f\r");
-    const auto last = s.find_last_not_of(" \t\n\v\f\r");
-    if (first == std::string::npos)
-        return false;
-    std::string_view number = std::string_view(s).substr(first, last - first + 1);
+    const NumberInText found = find_number(gbk_value);
+    std::string_view number = found.number();
     if (number.starts_with('+') || number.starts_with('-'))
         number.remove_prefix(1);
-    return !number.empty() && number.find_first_not_of("0.") == std::string_view::npos &&
-           number.find_first_of('0') != std::string_view::npos && std::count(number.begin(), number.end(), '.') <= 1;
+    return found.found() && number.find_first_not_of("0.") == std::string_view::npos &&
+           found.after().find_first_not_of(" \t\n\v\f\r") == std::string_view::npos;
 }
 
 // Blanks and line breaks around or inside an address: the browser takes line breaks and tabs out
@@ -386,10 +360,6 @@ void report_missing(const std::vector<std::string_view> &missing, std::size_t of
     out.push_back({offset, "missing-keys", detail});
 }
 
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 } // namespace
 
 std::string line_of(const Finding &finding) {
@@ -403,16 +373,7 @@ std::string line_of(const Finding &finding) {
 }
 
 bool begins_with_number(std::string_view gbk_value) {
-    const std::string s = fold_full_width(gbk_value);
-    std::size_t i = s.find_first_not_of(" \t\n\v\f\r");
-    if (i == std::string::npos)
-        return false;
-    if (s[i] == '+' || s[i] == '-')
-        ++i;
-    // A digit, or a decimal point followed by a digit (".5").
-    if (i < s.size() && is_digit(s[i]))
-        return true;
-    return i + 1 < s.size() && s[i] == '.' && is_digit(s[i + 1]);
+    return find_number(gbk_value).found();
 }
 
 bool has_errors(const std::vector<Finding> &findings) {
@@ -434,6 +395,7 @@ std::vector<Finding> check_page(std::string_view body, const CheckOptions &optio
 
     if (check_encoding(text, raw)) {
         std::vector<Finding> out;
+        out.reserve(raw.size());
         for (auto &r : raw)
             out.push_back(positions.finding(std::move(r)));
         return out;
@@ -446,7 +408,7 @@ std::vector<Finding> check_page(std::string_view body, const CheckOptions &optio
 
     if (check_markers(text, positions, options.past_cap, raw)) {
         const std::string_view section = directory::marked_section(body);
-        const std::size_t section_offset = static_cast<std::size_t>(section.data() - body.data());
+        const auto section_offset = static_cast<std::size_t>(section.data() - body.data());
         std::set<std::string_view> explained;
         for (NearMiss &miss : near_misses(section)) {
             explained.insert(miss.meant_key);
@@ -468,6 +430,7 @@ std::vector<Finding> check_page(std::string_view body, const CheckOptions &optio
 
     std::stable_sort(raw.begin(), raw.end(), [](const Raw &a, const Raw &b) { return a.offset < b.offset; });
     std::vector<Finding> out;
+    out.reserve(raw.size());
     for (auto &r : raw)
         out.push_back(positions.finding(std::move(r)));
     return out;

@@ -49,7 +49,7 @@ std::optional<std::string> onto(std::string_view page, const std::map<std::strin
     const std::string_view section = directory::marked_section(page);
     if (section.empty())
         return std::nullopt;
-    const std::size_t section_at = static_cast<std::size_t>(section.data() - page.data());
+    const auto section_at = static_cast<std::size_t>(section.data() - page.data());
     const directory::EntryEnds ends(section);
     struct Edit {
         std::size_t at, length;
@@ -110,6 +110,28 @@ std::string stream_value(std::string_view key, std::string_view address) {
     return value;
 }
 
+namespace {
+// Every channel key into filled (a value was imported), kept (the page's own) or empty.
+void sort_channel_keys(const std::map<std::string_view, std::string> &values, Import &result) {
+    for (const directory::KeyInfo &k : directory::kKeys) {
+        if (!plays_a_channel(k.key))
+            continue;
+        if (values.contains(k.key))
+            result.filled.push_back(k.key);
+        else if (std::find(result.kept.begin(), result.kept.end(), k.key) == result.kept.end())
+            result.empty.push_back(k.key);
+    }
+}
+
+// Why an entry for a key was passed over for the one chosen.
+std::string passed_over_because(const StreamEntry &entry, const StreamEntry &chosen, std::string_view key) {
+    if (rank(chosen) < rank(entry))
+        return chosen.online == true ? "another entry for " + std::string(key) + " is marked online"
+                                     : "it is marked offline and another entry for " + std::string(key) + " is not";
+    return "another entry for " + std::string(key) + " came first";
+}
+} // namespace
+
 std::optional<Import> import_streams(const std::vector<StreamEntry> &entries,
                                      std::optional<std::string_view> onto_page) {
     Import result;
@@ -130,17 +152,12 @@ std::optional<Import> import_streams(const std::vector<StreamEntry> &entries,
     for (ImportedEntry &imported : result.entries) {
         if (!imported.key || !imported.why_not.empty())
             continue;
-        const std::size_t index = static_cast<std::size_t>(imported.entry - entries.data());
+        const auto index = static_cast<std::size_t>(imported.entry - entries.data());
         imported.used = chosen[*imported.key] == index;
         if (imported.used)
             values[*imported.key] = stream_value(*imported.key, imported.entry->address);
-        else if (rank(entries[chosen[*imported.key]]) < rank(*imported.entry))
-            imported.why_not =
-                entries[chosen[*imported.key]].online == true
-                    ? "another entry for " + std::string(*imported.key) + " is marked online"
-                    : "it is marked offline and another entry for " + std::string(*imported.key) + " is not";
         else
-            imported.why_not = "another entry for " + std::string(*imported.key) + " came first";
+            imported.why_not = passed_over_because(*imported.entry, entries[chosen[*imported.key]], *imported.key);
     }
     if (onto_page) {
         auto page = onto(*onto_page, values, result.kept);
@@ -150,14 +167,7 @@ std::optional<Import> import_streams(const std::vector<StreamEntry> &entries,
     } else {
         result.page = new_page(values);
     }
-    for (const directory::KeyInfo &k : directory::kKeys) {
-        if (!plays_a_channel(k.key))
-            continue;
-        if (values.contains(k.key))
-            result.filled.push_back(k.key);
-        else if (std::find(result.kept.begin(), result.kept.end(), k.key) == result.kept.end())
-            result.empty.push_back(k.key);
-    }
+    sort_channel_keys(values, result);
     return result;
 }
 

@@ -117,7 +117,7 @@ public:
         : pool_(pool), line_(line), embedded_(embedded), timeout_(timeout), finished_(std::move(finished)) {}
 
     void start(const std::string &address) {
-        pool_.add(address, limits(timeout_), [this](FetchResult r) { on_document(std::move(r)); });
+        pool_.add(address, limits(timeout_), [this](const FetchResult &r) { on_document(r); });
     }
 
 private:
@@ -134,7 +134,7 @@ private:
         finished_();
     }
 
-    void on_document(FetchResult r) {
+    void on_document(const FetchResult &r) {
         started_ = r.started;
         address_ = received(r.final_address);
         switch (r.outcome) {
@@ -193,10 +193,10 @@ private:
         if (left <= milliseconds(0))
             return settle(bad_status(next_step), "no time left to fetch " + step_name(next_step) + received(address));
         pool_.add(
-            address, limits(left), [this, next_step](FetchResult r) { on_step(next_step, std::move(r)); }, true);
+            address, limits(left), [this, next_step](const FetchResult &r) { on_step(next_step, r); }, true);
     }
 
-    void on_step(Step step, FetchResult r) {
+    void on_step(Step step, const FetchResult &r) {
         const std::string where = step_name(step) + received(r.final_address);
         if (r.outcome != FetchResult::Outcome::Answered)
             return settle(bad_status(step), where + ": " + received(r.reason));
@@ -262,6 +262,7 @@ private:
 std::vector<ProbeTarget> probe_targets(std::string_view body) {
     const std::string_view section = directory::marked_section(body);
     std::vector<std::string> gbk_keys;
+    gbk_keys.reserve(directory::kKeys.size());
     for (const directory::KeyInfo &k : directory::kKeys)
         gbk_keys.push_back(gbk(k.key));
     const std::vector<std::string_view> values = directory::lookup_all(section, gbk_keys);

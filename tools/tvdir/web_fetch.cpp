@@ -127,7 +127,7 @@ struct FetchPool::Impl {
     std::map<CURL *, std::unique_ptr<Request>> running;
 
     // Sets the request's handle up and hands it to the multi handle; false when that failed.
-    bool start(Request &r) {
+    bool start(Request &r) { // NOLINT(readability-make-member-function-const): it adds to the multi handle
         r.easy.reset(curl_easy_init());
         r.headers = no_cache_headers();
         if (!r.easy || !r.headers)

@@ -14,9 +14,9 @@
 namespace tv::tvdir {
 
 struct FetchLimits {
-    std::chrono::milliseconds connect_timeout;
-    std::chrono::milliseconds total_timeout;
-    std::size_t body_cap;
+    std::chrono::milliseconds connect_timeout{};
+    std::chrono::milliseconds total_timeout{};
+    std::size_t body_cap = 0;
     // Bytes looked through in all, past the cap included, to say what the cap cut off (a page
     // read); at most body_cap when nothing past the cap is wanted.
     std::size_t scan_limit = 0;

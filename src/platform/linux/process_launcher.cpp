@@ -13,8 +13,6 @@
 #include <thread>
 #include <unistd.h>
 
-extern char **environ;
-
 namespace tv::platform::linux_desktop {
 namespace {
 
@@ -30,7 +28,7 @@ std::string search_path() {
 
 class SpawnFileActions {
 public:
-    SpawnFileActions() { ok_ = posix_spawn_file_actions_init(&actions_) == 0; }
+    SpawnFileActions() : ok_(posix_spawn_file_actions_init(&actions_) == 0) {}
     ~SpawnFileActions() {
         if (ok_)
             posix_spawn_file_actions_destroy(&actions_);
@@ -47,7 +45,7 @@ private:
 
 class SpawnAttributes {
 public:
-    SpawnAttributes() { ok_ = posix_spawnattr_init(&attributes_) == 0; }
+    SpawnAttributes() : ok_(posix_spawnattr_init(&attributes_) == 0) {}
     ~SpawnAttributes() {
         if (ok_)
             posix_spawnattr_destroy(&attributes_);

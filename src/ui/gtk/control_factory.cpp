@@ -3,12 +3,12 @@
 #include "core/gbk_convert.h"
 #include "ui/control_kinds.h"
 #include "ui/gtk/accessibility.h"
-#include "ui/gtk/widgets/date_box.h"
 #include "ui/gtk/fonts.h"
+#include "ui/gtk/styles.h"
+#include "ui/gtk/widgets/date_box.h"
 #include "ui/gtk/widgets/jpeg_picture.h"
 #include "ui/gtk/widgets/label_widget.h"
 #include "ui/gtk/widgets/picture_box.h"
-#include "ui/gtk/styles.h"
 
 #include <gtkmm/button.h>
 #include <gtkmm/cssprovider.h>

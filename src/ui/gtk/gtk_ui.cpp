@@ -1,13 +1,13 @@
 #include "ui/gtk/gtk_ui.h"
 
 #include "ui/gtk/alive_wait.h"
-#include "ui/gtk/widgets/browser_sandbox.h"
 #include "ui/gtk/control.h"
 #include "ui/gtk/fonts.h"
-#include "ui/gtk/widgets/popup_menu.h"
 #include "ui/gtk/portal_window.h"
-#include "ui/gtk/widgets/sandbox_bus.h"
 #include "ui/gtk/styles.h"
+#include "ui/gtk/widgets/browser_sandbox.h"
+#include "ui/gtk/widgets/popup_menu.h"
+#include "ui/gtk/widgets/sandbox_bus.h"
 
 #include "platform/diagnostics.h"
 

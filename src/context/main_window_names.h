@@ -14,10 +14,7 @@ inline constexpr std::string_view kSeparatorBox = "虚拟显卡";
 
 // Channel column
 inline constexpr std::string_view kChannelChoice = "透明标签2"; // "频道选择": opens the extras popup
-inline constexpr std::array<std::string_view, 15> kChannelButtons{
-    "按钮1", "按钮2",  "按钮3",  "按钮4",  "按钮5",  "按钮6",  "按钮7",  "按钮8",
-    "按钮9", "按钮10", "按钮11", "按钮12", "按钮13", "按钮14", "按钮15",
-};
+// The 15 channel buttons are named in the channel table (src/playback/channels.h).
 inline constexpr std::string_view kInformationButton = "按钮16";
 inline constexpr std::string_view kMoreButton = "按钮17";
 inline constexpr std::string_view kToolsViewButton = "按钮18";
@@ -42,8 +39,7 @@ inline constexpr std::string_view kLuckyButton = "按钮31";
 // Tools panel: tool buttons
 inline constexpr std::string_view kSettingsButton = "按钮29";
 inline constexpr std::string_view kShowPictureButton = "按钮30";
-inline constexpr std::array<std::string_view, 8> kLauncherButtons{"按钮19", "按钮20", "按钮21", "按钮22",
-                                                                  "按钮23", "按钮24", "按钮25", "按钮26"};
+// The 8 launcher buttons are named in the launcher table (src/tools_panel/launchers.h).
 
 // Side buttons and the picture box
 inline constexpr std::string_view kHidePictureButton = "按钮27";

@@ -1,9 +1,9 @@
-#include "calendar/tick.h"
+#include "calendar/panels/clock_panels.h"
 
 #include "calendar/panel_text.h"
+#include "context/main_window_names.h"
+#include "context/remote_control_names.h"
 #include "core/gbk_convert.h"
-#include "handler/main_window_names.h"
-#include "handler/remote_control_names.h"
 
 namespace tv::calendar {
 

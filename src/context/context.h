@@ -1,9 +1,9 @@
 #pragma once
 // What every handler works with: the toolkit, the directory, the platform seams and the state
 // features keep between events. Handlers keep nothing else.
+#include "context/feature_state.h"
+#include "context/window_ids.h"
 #include "directory/directory_store.h"
-#include "handler/feature_state.h"
-#include "handler/window_ids.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/diagnostics.h"

@@ -1,6 +1,7 @@
 #pragma once
-// The clock and calendar labels of the main and remote-control windows, rebuilt every second.
-#include "handler/context.h"
+// The clock panels: at each tick of a window's timer, the main window is shown and the clock and
+// calendar labels of the main or the remote-control window are rebuilt.
+#include "context/context.h"
 
 namespace tv::calendar {
 
