@@ -17,9 +17,21 @@
     // and what ends the player in use.
     let restart = null;
     let stop = function () {};
+    // Whether the picture's end is the stream's end: true for HLS (a playlist that says it is
+    // complete); an FLV or MPEG-TS stream is live, and ends only when its connection does.
+    let may_end = false;
+
+    // Every request gets an address of its own (n, which the portal ignores): WebKit's cache
+    // would otherwise answer a live playlist asked again, or a stream asked again after a
+    // restart, or a report, with what the same address answered before.
+    let requests = 0;
+    function once(address) {
+        requests += 1;
+        return address + "&n=" + Date.now().toString(36) + "." + requests;
+    }
 
     function through_portal(url) {
-        return "fetch?t=" + encodeURIComponent(token) + "&u=" + encodeURIComponent(url);
+        return once("fetch?t=" + encodeURIComponent(token) + "&u=" + encodeURIComponent(url));
     }
 
     // When the viewer changes channel the player stops with the page, so no stream goes on
@@ -31,16 +43,27 @@
         video.load();
     });
 
+    // A player being ended is no longer the one in use, so nothing it reports while it ends
+    // counts; and whatever its destroy() throws must not keep the next one from starting.
+    function end_quietly(player) {
+        try {
+            if (player)
+                player.destroy();
+        } catch (e) {
+            // nothing to do: the player is dropped either way
+        }
+    }
+
     function fail(why) {
         if (failed)
             return;
         failed = true;
+        const report = new XMLHttpRequest();
+        report.open("GET", once("failed?t=" + encodeURIComponent(token) + "&why=" + encodeURIComponent(why)));
+        report.send();
         stop();
         video.classList.add("failed");
         video.removeAttribute("src");
-        const report = new XMLHttpRequest();
-        report.open("GET", "failed?t=" + encodeURIComponent(token) + "&why=" + encodeURIComponent(why));
-        report.send();
     }
 
     function play_hls() {
@@ -97,15 +120,16 @@
             hls.attachMedia(video);
         }
         stop = function () {
-            if (hls)
-                hls.destroy();
+            const old = hls;
             hls = null;
+            end_quietly(old);
         };
         // The stream loaded afresh: a live stream starts again near its live edge.
         restart = function () {
             stop();
             start();
         };
+        may_end = true;
         start();
         watch_over();
     }
@@ -134,9 +158,9 @@
                 started.catch(function () {});
         }
         stop = function () {
-            if (player)
-                player.destroy();
+            const old = player;
             player = null;
+            end_quietly(old);
         };
         // A new player on a new connection: a live stream's server answers it from its live edge.
         restart = function () {
@@ -176,18 +200,34 @@
         return -1;
     }
 
+    let last = -1, still = 0, steady = 0, attempts = 0, moved = false;
+
+    // A media error (WebKit's pipeline refusing data, now and then at a start or after a
+    // restart) is met with a restart too, counted with the watchdog's attempts.
+    function restart_or_fail(why) {
+        if (failed)
+            return;
+        if (restart === null || attempts >= kAttempts)
+            return fail(why);
+        attempts += 1;
+        still = 0;
+        restart();
+        last = video.currentTime;
+    }
+
     function watch_over() {
-        let last = -1, still = 0, steady = 0, attempts = 0, moved = false;
         const timer = setInterval(function () {
             if (failed) {
                 clearInterval(timer);
                 return;
             }
             const now = video.currentTime;
+            // A stalled pipeline may report a time a few microseconds off; that is not moving.
+            const moving = Math.abs(now - last) > 0.01;
             // Paused with the data to go on: the viewer paused it (or autoplay was refused).
             const held = video.paused && !video.seeking && video.readyState >= HTMLMediaElement.HAVE_FUTURE_DATA;
-            if (now !== last || held || video.ended) {
-                moved = moved || (last >= 0 && now !== last);
+            if (moving || held || (video.ended && may_end)) {
+                moved = moved || (last >= 0 && moving);
                 last = now;
                 still = 0;
                 steady = held ? steady : steady + 1;
@@ -220,7 +260,9 @@
 
     video.addEventListener("error", function () {
         const error = video.error;
-        fail("the picture cannot be played" + (error ? " (media error " + error.code + (error.message ? ": " + error.message : "") + ")" : ""));
+        if (!error)
+            return; // an error of a source since replaced by a restart
+        restart_or_fail("the picture cannot be played (media error " + error.code + (error.message ? ": " + error.message : "") + ")");
     });
 
     // Only the library the stream needs is loaded: each is several hundred KiB of script.
