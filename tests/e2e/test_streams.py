@@ -7,8 +7,10 @@ addresses play too. Live streams that never end let their connections go when th
 so more of them than the portal fetches at once can be watched one after the other. A web page that
 asks the player's scheme for a loopback address gets nothing, and the server never sees that address
 requested (the page also tries to navigate to the player page: were that followed, the page would be
-gone before its last report). A channel whose stream is missing gives one diagnostics line and a
-black area."""
+gone before its last report). A live stream whose server falls silent for a few seconds plays on
+once it sends again; one that stays silent gives one diagnostics line and a black area, and the
+portal goes on working. A channel whose stream is missing gives one diagnostics line and a black
+area."""
 
 import array
 import http.server
@@ -29,6 +31,7 @@ CCTV3 = centre(520, 96, 64, 23)
 CCTV4 = centre(520, 120, 64, 23)
 CCTV5 = centre(520, 144, 64, 23)
 CCTV_KIDS = centre(592, 144, 64, 23)  # "CCTV-少儿"
+CCTV_MUSIC = centre(592, 168, 64, 23)  # "CCTV-音乐"
 # CCTV-6 to CCTV-9, then CCTV-10 to CCTV-13 in the second column.
 LIVE_BUTTONS = [centre(520, top, 64, 23) for top in (168, 192, 216, 240)] + \
     [centre(592, top, 64, 23) for top in (48, 72, 96, 120)]
@@ -151,8 +154,10 @@ class LiveServer:
     """Live streams on a free loopback port.
     /plain/now.m3u8: the test stream's segments as a live playlist (no end, no playlist type),
       with absolute addresses on the sample server, sent as text/plain;
+    /steered.flv: the same at about the stream's own rate, sending nothing while the test holds
+      it (hold(): for some seconds, or for good), as an encoder or a relay that stalls;
     anything else: HTTP-FLV that never ends, the FLV file sent on and on, a little every 0.2 s,
-      for at most 30 s per answer. Counts the FLV answers still being sent."""
+      for at most 30 s per answer. Counts the FLV answers still being sent (not /steered.flv)."""
 
     def __init__(self, media):
         data = (media / "live" / "live.flv").read_bytes()
@@ -162,6 +167,7 @@ class LiveServer:
                              if not line.startswith(("#EXT-X-ENDLIST", "#EXT-X-PLAYLIST-TYPE"))).encode()
         owner = self
         self.open = 0
+        self.held_until = 0.0
         self.paths = []
         self.lock = threading.Lock()
 
@@ -182,6 +188,9 @@ class LiveServer:
                 self.send_response(200)
                 self.send_header("Content-Type", "video/x-flv")
                 self.end_headers()
+                if self.path.startswith("/steered.flv"):
+                    self.send_steered()
+                    return
                 with owner.lock:
                     owner.open += 1
                 try:
@@ -198,6 +207,22 @@ class LiveServer:
                     with owner.lock:
                         owner.open -= 1
 
+            def send_steered(self):
+                # 40 kB every 0.2 s is a little over the stream's own rate (about 150 kB/s), so
+                # little is buffered ahead and a hold stalls the picture within a few seconds.
+                position, end = 0, time.monotonic() + 60
+                try:
+                    while time.monotonic() < end:
+                        if time.monotonic() < owner.held_until:
+                            time.sleep(0.1)
+                            continue
+                        self.wfile.write(data[position:position + 40_000])
+                        self.wfile.flush()
+                        position = position + 40_000 if position + 40_000 < len(data) else 13
+                        time.sleep(0.2)
+                except OSError:
+                    pass  # the portal closed the connection
+
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
         self.server.daemon_threads = True
         self.port = self.server.server_address[1]
@@ -206,6 +231,10 @@ class LiveServer:
     def requested(self, prefix):
         with self.lock:
             return sum(1 for path in self.paths if path.startswith(prefix))
+
+    def hold(self, seconds):
+        """/steered.flv sends nothing for `seconds` from now (every answer, new ones too)."""
+        self.held_until = time.monotonic() + seconds
 
     def open_answers(self):
         with self.lock:
@@ -257,6 +286,8 @@ def body(session):
     endless = LiveServer(media)
     session.closers.append(endless.close)
     values["央视少儿"] = f"http://127.0.0.1:{endless.port}/plain/now.m3u8#"
+    steered = f"http://127.0.0.1:{endless.port}/steered.flv#"
+    values["央视音乐"] = steered
     live_keys = ["央视电影", "央视军农", "央视剧场", "央视记录", "央视科教", "央视戏曲", "央视社会", "央视新闻"]
     for number, key in enumerate(live_keys):
         values[key] = f"http://127.0.0.1:{endless.port}/live{number}.flv#"
@@ -309,6 +340,34 @@ def body(session):
         wait_until_playing(session, area, path, "streams-1-playing-" + path.rsplit(".", 1)[1])
     check("stream did not play" not in portal_output(session), "a playing stream was reported as failing")
 
+    # A live stream whose server falls silent for a few seconds: the picture stops, and moves
+    # again once data comes again (the player may have restarted it meanwhile), with nothing
+    # reported.
+    session.press(session.main, *CCTV_MUSIC)
+    wait_until_playing(session, area, "the steered stream", "streams-3-steered-playing")
+    endless.hold(6)
+    try:
+        harness.wait_for(lambda: not picture_moves(session, area), 6, "the picture to stop while the server is silent")
+    finally:
+        session.screenshot("streams-3-steered-held")
+    time.sleep(max(0.0, endless.held_until - time.monotonic()))
+    wait_until_playing(session, area, "the steered stream after its server sent again", "streams-3-steered-again")
+    print("steered stream answers after a pause:", endless.requested("/steered.flv"))
+    check("stream did not play" not in portal_output(session), "a stream that paused was reported as failing")
+
+    # The same server falling silent for good: after a few attempts to restart it, one
+    # diagnostics line and a black area; the portal goes on working (the channels below play).
+    endless.hold(300)
+    harness.wait_for(lambda: "stream did not play" in portal_output(session), 45, "the stalled stream's diagnostics line")
+    time.sleep(1.5)
+    lines = [line for line in portal_output(session).splitlines() if "stream did not play" in line]
+    print("diagnostics:", lines, "steered answers:", endless.requested("/steered.flv"))
+    check(len(lines) == 1 and steered.rstrip("#") in lines[0], f"diagnostics lines: {lines}")
+    check("the picture stopped" in lines[0], f"the stall is not given as the reason: {lines}")
+    session.screenshot("streams-3-steered-failed")
+    black = session.share_of_colour(area, (0, 0, 0), 8)
+    check(black > 0.95, f"a stream that stalled for good leaves {black:.0%} of the picture area black")
+
     # Live streams that never end: more channels, one after the other, than the portal fetches at
     # once. Each channel change lets the previous stream's connection go, so the streams never
     # use up the fetches, and the HLS channel still plays after them.
@@ -333,11 +392,11 @@ def body(session):
     # A stream that does not play: one diagnostics line, a black area.
     session.press(session.main, *CCTV3)
     session.wait_request("/media/gone/index.m3u8", 20)
-    harness.wait_for(lambda: "stream did not play" in portal_output(session), 20, "the diagnostics line")
+    harness.wait_for(lambda: portal_output(session).count("stream did not play") >= 2, 20, "the diagnostics line")
     time.sleep(1.0)
     lines = [line for line in portal_output(session).splitlines() if "stream did not play" in line]
     print("diagnostics:", lines)
-    check(len(lines) == 1 and f"{ORIGIN}/media/gone/index.m3u8" in lines[0], f"diagnostics lines: {lines}")
+    check(len(lines) == 2 and f"{ORIGIN}/media/gone/index.m3u8" in lines[1], f"diagnostics lines: {lines}")
     session.screenshot("streams-2-failed")
     black = session.share_of_colour(session.screen_rect(session.main, PICTURE), (0, 0, 0), 8)
     check(black > 0.95, f"a failed stream leaves {black:.0%} of the picture area black")
