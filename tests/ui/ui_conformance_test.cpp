@@ -11,6 +11,7 @@
 #include "ui/win32/win32_ui.h"
 
 #include <chrono>
+#include <commctrl.h>
 #include <windows.h>
 #else
 #include "gtk_test_support.h"
@@ -272,6 +273,48 @@ public:
                 key(VK_DOWN);
             key(VK_RETURN);
         });
+    }
+
+    void type_text(std::string_view window, std::string_view control, std::string_view utf8) override {
+        // What typing does to an edit box: its text changes and it tells its window (EN_CHANGE).
+        if (HWND edit = ui_.control_window(window, control)) {
+            const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+            std::wstring wide(static_cast<std::size_t>(n), L'\0');
+            MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+            SetWindowTextW(edit, wide.c_str());
+        }
+    }
+    void type_date(std::string_view window, std::string_view control, const tv::DateTime &date) override {
+        // The user steps the day, month and year fields: the box keeps its time of day and tells
+        // its window with DTN_DATETIMECHANGE, which DTM_SETSYSTEMTIME alone does not send.
+        HWND box = ui_.control_window(window, control);
+        if (box == nullptr)
+            return;
+        NMDATETIMECHANGE change{};
+        SendMessageW(box, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&change.st));
+        change.st.wYear = static_cast<WORD>(date.year);
+        change.st.wMonth = static_cast<WORD>(date.month);
+        change.st.wDay = static_cast<WORD>(date.day);
+        SendMessageW(box, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&change.st));
+        change.nmhdr.hwndFrom = box;
+        change.nmhdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(box));
+        change.nmhdr.code = DTN_DATETIMECHANGE;
+        change.dwFlags = GDT_VALID;
+        SendMessageW(GetParent(box), WM_NOTIFY, change.nmhdr.idFrom, reinterpret_cast<LPARAM>(&change));
+    }
+    void drag_window(std::string_view window, Point top_left) override {
+        // The move a caption drag ends in, as the window manager makes it (positions in pixels).
+        if (HWND w = ui_.toplevel(window)) {
+            HDC screen = GetDC(nullptr);
+            const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+            ReleaseDC(nullptr, screen);
+            SetWindowPos(w, nullptr, MulDiv(top_left.x, dpi, 96), MulDiv(top_left.y, dpi, 96), 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+    void window_manager_sets_state(std::string_view window, int state) override {
+        if (HWND w = ui_.toplevel(window))
+            ShowWindow(w, state == kMinimised ? SW_MINIMIZE : state == kMaximised ? SW_MAXIMIZE : SW_RESTORE);
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "ui/win32/accessibility.h"
 
+#include "ui/control_kinds.h"
 #include "ui/win32/win32_text.h"
 
 #include <oleacc.h>
@@ -7,22 +8,26 @@
 namespace tv::ui::win32 {
 namespace {
 
+AccessibleRole role(ControlKind kind) {
+    return kind_traits(kind).role;
+}
+
+// The MSAA role of the painted controls; 0 where the system's control knows its role.
 long role_of(ControlKind kind) {
-    switch (kind) {
-    case ControlKind::Label:
-    case ControlKind::TransparentLabel:
+    switch (role(kind)) {
+    case AccessibleRole::Label:
         return ROLE_SYSTEM_STATICTEXT;
-    case ControlKind::PictureBox:
+    case AccessibleRole::Image:
         return ROLE_SYSTEM_GRAPHIC;
-    case ControlKind::Browser:
+    case AccessibleRole::Document: // a pane while the browser shows no page
         return ROLE_SYSTEM_PANE;
     default:
-        return 0; // the system's control knows its role
+        return 0;
     }
 }
 
 bool is_label(ControlKind kind) {
-    return kind == ControlKind::Label || kind == ControlKind::TransparentLabel;
+    return role(kind) == AccessibleRole::Label;
 }
 
 bool is_self(const VARIANT &child) {
@@ -162,7 +167,7 @@ void describe(HWND control, const ControlDef &def, const std::string &utf8_capti
     if (is_label(def.kind)) {
         const std::wstring caption = wide_from_utf8(utf8_caption);
         SetWindowTextW(control, caption.empty() ? accessible.c_str() : caption.c_str());
-    } else if (def.kind == ControlKind::PictureBox || def.kind == ControlKind::Browser) {
+    } else if (role(def.kind) == AccessibleRole::Image || role(def.kind) == AccessibleRole::Document) {
         SetWindowTextW(control, accessible.c_str());
     }
     NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, control, OBJID_CLIENT, CHILDID_SELF);
@@ -170,7 +175,7 @@ void describe(HWND control, const ControlDef &def, const std::string &utf8_capti
 
 bool answer_get_object(HWND control, WPARAM wparam, LPARAM lparam, const ControlDef &def,
                        const std::string &utf8_caption, LRESULT &result) {
-    if (static_cast<LONG>(lparam) != static_cast<LONG>(OBJID_CLIENT) || def.kind == ControlKind::Button)
+    if (static_cast<LONG>(lparam) != static_cast<LONG>(OBJID_CLIENT) || role(def.kind) == AccessibleRole::PushButton)
         return false;
     const std::wstring accessible = wide_from_utf8(def.accessible_name);
     std::wstring name = accessible, description;

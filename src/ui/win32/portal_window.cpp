@@ -1,6 +1,7 @@
 #include "ui/win32/portal_window.h"
 
 #include "core/gbk_convert.h"
+#include "ui/control_kinds.h"
 #include "ui/tick_schedule.h"
 #include "ui/win32/accessibility.h"
 #include "ui/win32/held_input.h"
@@ -32,9 +33,9 @@ constexpr std::array<PointerFile, 3> kPointerFiles = {
     PointerFile{Pointer::PinkSquare, L"pink-square.png", 14, 14},
 };
 
-bool drags_window(ControlKind kind) {
-    return kind == ControlKind::Label || kind == ControlKind::PictureBox;
-}
+// Every property a control shows, applied in this order when it is built.
+constexpr std::array kControlProperties = {Property::Size, Property::Text,    Property::Date,       Property::Address,
+                                           Property::Tip,  Property::Visible, Property::TimerPeriod};
 
 void register_classes() {
     static const bool registered = [] {
@@ -112,17 +113,8 @@ std::wstring shown_text(const Control &c) {
     return wide_from_gbk(c.values->text);
 }
 
-bool takes_focus(ControlKind kind) {
-    return kind == ControlKind::Button || kind == ControlKind::EditBox || kind == ControlKind::DateBox ||
-           kind == ControlKind::Browser;
-}
-
-bool has_look(ControlKind kind) {
-    return kind != ControlKind::Timer && kind != ControlKind::BalloonTips && kind != ControlKind::MenuStyler;
-}
-
-PortalWindow::PortalWindow(OpenWindow &record, EventRouter &router, Shared &shared)
-    : def_(*record.def), record_(record), router_(router), shared_(shared) {
+PortalWindow::PortalWindow(OpenWindow &record, UiModel &model, EventRouter &router, Shared &shared)
+    : def_(*record.def), record_(record), model_(model), router_(router), shared_(shared) {
     register_classes();
     DWORD style = WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU;
     if (def_.minimize_allowed)
@@ -211,32 +203,24 @@ void PortalWindow::make_fonts() {
 }
 
 void PortalWindow::create_controls() {
-    // Bottom-most first: controls the stacking order leaves out, then the order reversed.
-    for (const ControlDef &def : def_.controls) {
-        Control &c = *controls_.find(def.name)->second;
-        if (has_look(def.kind) &&
-            std::find(def_.stacking.begin(), def_.stacking.end(), def.name) == def_.stacking.end())
-            bottom_to_top_.push_back(&c);
-    }
-    for (auto it = def_.stacking.rbegin(); it != def_.stacking.rend(); ++it)
-        if (const auto found = controls_.find(*it); found != controls_.end() && has_look(found->second->def->kind))
-            bottom_to_top_.push_back(found->second.get());
+    // The model's stacking, bottom-most first, of the controls with a look.
+    for (const ControlDef *def : record_.bottom_to_top)
+        if (kind_traits(def->kind).has_look)
+            bottom_to_top_.push_back(controls_.find(def->name)->second.get());
     for (std::size_t level = 0; level < bottom_to_top_.size(); ++level) {
         bottom_to_top_[level]->level = static_cast<int>(level);
         create_control(*bottom_to_top_[level]);
     }
     restack();
-    for (auto &[name, c] : controls_) {
-        if (c->def->kind == ControlKind::Timer)
-            arm_timer(*c);
-        if (!c->values->tip.empty())
-            set_tip(*c);
-    }
+    // Each control, built bare, shows its values through the path every later change takes.
+    for (auto &[name, c] : controls_)
+        for (Property property : kControlProperties)
+            apply(*c, property);
 }
 
 void PortalWindow::create_control(Control &c) {
     const ControlDef &def = *c.def;
-    DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (c.values->visible ? WS_VISIBLE : 0);
+    DWORD style = WS_CHILD | WS_CLIPSIBLINGS; // shown, sized and captioned by apply()
     DWORD ex_style = 0;
     const wchar_t *window_class = kPaintedClass;
     switch (def.kind) {
@@ -263,9 +247,7 @@ void PortalWindow::create_control(Control &c) {
     }
     if ((def.kind == ControlKind::EditBox || def.kind == ControlKind::DateBox) && def.frame != 0)
         ex_style |= def.frame == 1 ? WS_EX_CLIENTEDGE : WS_EX_STATICEDGE;
-    const std::wstring text = def.kind == ControlKind::DateBox ? std::wstring() : shown_text(c);
-    c.hwnd = CreateWindowExW(ex_style, window_class, text.c_str(), style, px(def.left), px(def.top),
-                             px(c.values->width), px(c.values->height), hwnd_,
+    c.hwnd = CreateWindowExW(ex_style, window_class, L"", style, px(def.left), px(def.top), 0, 0, hwnd_,
                              reinterpret_cast<HMENU>(static_cast<UINT_PTR>(c.id)), GetModuleHandleW(nullptr), nullptr);
     if (c.hwnd == nullptr)
         return;
@@ -278,13 +260,8 @@ void PortalWindow::create_control(Control &c) {
     SetWindowSubclass(c.hwnd, control_subclass, c.id, reinterpret_cast<DWORD_PTR>(this));
     if (def.back_color)
         c.back_brush.reset(CreateSolidBrush(colorref(*def.back_color)));
-    if (def.kind == ControlKind::DateBox) {
+    if (def.kind == ControlKind::DateBox)
         SendMessageW(c.hwnd, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(L"yyyy'年'M'月'd'日'"));
-        SYSTEMTIME st = system_time(c.values->date);
-        ++rendering_;
-        SendMessageW(c.hwnd, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
-        --rendering_;
-    }
     describe(c);
 }
 
@@ -336,7 +313,7 @@ void PortalWindow::show() {
     // The first control of the definition that takes the focus and is shown gets it.
     for (const ControlDef &def : def_.controls) {
         const Control &c = *controls_.find(def.name)->second;
-        if (takes_focus(def.kind) && c.values->visible && c.hwnd != nullptr) {
+        if (kind_traits(def.kind).takes_focus && c.values->visible && c.hwnd != nullptr) {
             SetFocus(c.hwnd);
             break;
         }
@@ -395,7 +372,7 @@ void PortalWindow::move_focus(bool forward) {
     std::vector<const Control *> order;
     for (const ControlDef &def : def_.controls) {
         const Control &c = *controls_.find(def.name)->second;
-        if (takes_focus(def.kind) && c.values->visible && c.hwnd != nullptr)
+        if (kind_traits(def.kind).takes_focus && c.values->visible && c.hwnd != nullptr)
             order.push_back(&c);
     }
     if (order.empty())
@@ -459,7 +436,8 @@ void PortalWindow::on_timer(UINT_PTR id) {
     if (id >= kAnimationTimer) {
         Control *c = by_id(static_cast<UINT>(id - kAnimationTimer));
         KillTimer(hwnd_, id);
-        if (c == nullptr || c->frames.size() < 2)
+        // Beneath a browser the picture cannot be seen: it stops until it is painted again.
+        if (c == nullptr || c->frames.size() < 2 || model_.under_browser(def_.id, c->def->name))
             return;
         c->frame = (c->frame + 1) % c->frames.size();
         if (IsWindowVisible(c->hwnd))
@@ -505,13 +483,18 @@ void PortalWindow::render(std::string_view control, Property changed) {
         --rendering_;
         return;
     }
+    --rendering_;
     const auto it = controls_.find(control);
-    if (it == controls_.end()) {
-        --rendering_;
+    if (it == controls_.end())
         throw UnknownName(def_.id, control);
-    }
-    Control &c = *it->second;
-    switch (changed) {
+    apply(*it->second, changed);
+}
+
+void PortalWindow::apply(Control &c, Property property) {
+    if (retired_)
+        return;
+    ++rendering_;
+    switch (property) {
     case Property::Text:
         set_child_text(c);
         break;
@@ -527,8 +510,10 @@ void PortalWindow::render(std::string_view control, Property changed) {
         }
         break;
     case Property::TimerPeriod:
-        ++c.generation;
-        arm_timer(c);
+        if (c.def->kind == ControlKind::Timer) {
+            ++c.generation;
+            arm_timer(c);
+        }
         break;
     case Property::Date:
         if (c.hwnd != nullptr && c.def->kind == ControlKind::DateBox) {
@@ -602,7 +587,7 @@ void PortalWindow::begin_drag() {
 }
 
 void PortalWindow::drag_or_press(Control &c) {
-    if (def_.drag_anywhere && drags_window(c.def->kind))
+    if (def_.drag_anywhere && kind_traits(c.def->kind).drags_window)
         begin_drag();
     else
         fire(c, EventKind::LeftButtonDown);
@@ -645,11 +630,11 @@ LRESULT PortalWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
             fire(*c, EventKind::Clicked);
         else if (c->def->kind == ControlKind::EditBox && code == EN_SETFOCUS)
             fire(*c, EventKind::GotFocus);
-        else if (c->def->kind == ControlKind::EditBox && code == EN_CHANGE && rendering_ == 0 && !retired_) {
+        else if (kind_traits(c->def->kind).typed_text && code == EN_CHANGE && rendering_ == 0 && !retired_) {
             const int n = GetWindowTextLengthW(c->hwnd);
             std::wstring typed(static_cast<std::size_t>(n) + 1, L'\0');
             typed.resize(static_cast<std::size_t>(GetWindowTextW(c->hwnd, typed.data(), n + 1)));
-            c->values->text = gbk_from_wide(typed);
+            model_.text_typed(def_.id, c->def->name, gbk_from_wide(typed));
         }
         return 0;
     }
@@ -658,9 +643,10 @@ LRESULT PortalWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
         Control *c = by_id(static_cast<UINT>(header->idFrom));
         if (c != nullptr && header->code == DTN_DATETIMECHANGE && rendering_ == 0 && !retired_) {
             const auto *change = reinterpret_cast<const NMDATETIMECHANGE *>(lparam);
-            if (change->dwFlags == GDT_VALID) {
+            if (change->dwFlags == GDT_VALID && kind_traits(c->def->kind).picked_date) {
                 const SYSTEMTIME &st = change->st;
-                c->values->date = DateTime{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond};
+                model_.date_picked(def_.id, c->def->name,
+                                   DateTime{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond});
             }
         }
         break;
@@ -688,26 +674,27 @@ LRESULT PortalWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
         on_timer(wparam);
         return 0;
     case WM_MOVE:
-        // The user dragged the window or the system placed it; only a window on screen moves so.
-        if (!retired_ && rendering_ == 0 && IsWindowVisible(hwnd_) && !IsIconic(hwnd_)) {
+        // The user dragged the window or the system placed it; only a window on screen in its
+        // normal state moves so (a maximised one keeps the rectangle it returns to).
+        if (!retired_ && rendering_ == 0 && IsWindowVisible(hwnd_) && !IsIconic(hwnd_) && !IsZoomed(hwnd_)) {
             RECT now;
             GetWindowRect(hwnd_, &now);
             if (now.left != placed_.left || now.top != placed_.top) {
                 OffsetRect(&placed_, now.left - placed_.left, now.top - placed_.top);
-                record_.values.rect.left = logical(now.left);
-                record_.values.rect.top = logical(now.top);
+                model_.window_moved(def_.id, Point{logical(now.left), logical(now.top)});
             }
         }
         break;
     case WM_SIZE:
-        // Minimised, maximised or restored, by the user, the system or us.
-        if (!retired_ && IsWindowVisible(hwnd_)) {
+        // Minimised, maximised or restored by the user or the system (what we show is the
+        // model's already).
+        if (!retired_ && rendering_ == 0 && IsWindowVisible(hwnd_)) {
             if (wparam == SIZE_MINIMIZED)
-                record_.values.state = kMinimised;
+                model_.window_state_changed(def_.id, kMinimised);
             else if (wparam == SIZE_MAXIMIZED)
-                record_.values.state = kMaximised;
+                model_.window_state_changed(def_.id, kMaximised);
             else if (wparam == SIZE_RESTORED)
-                record_.values.state = kNormal;
+                model_.window_state_changed(def_.id, kNormal);
         }
         break;
     case 0x02E0: { // WM_DPICHANGED: the window went to a monitor of another density

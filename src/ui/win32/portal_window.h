@@ -2,7 +2,9 @@
 // One open window of the model shown with Win32: a borderless (optionally rounded) popup with a
 // child window per control of its definition, placed, sized, coloured and stacked as defined; the
 // events of its controls go to the router, and what the user or the window system changes on
-// screen (typed text, a picked date, a move, minimising) is written back into the model's record.
+// screen (typed text, a picked date, a move, minimising) goes to the model's write-back entry
+// points. Every property of a control is shown through apply(), when the control is built and
+// at every later change.
 // Positions and sizes of the definitions are at 96 dots per inch and are scaled to the window's
 // monitor (per-monitor DPI awareness).
 #include "ui/event_router.h"
@@ -38,7 +40,7 @@ struct Shared {
 
 struct Control {
     const ControlDef *def = nullptr;
-    ControlValues *values = nullptr;
+    const ControlValues *values = nullptr; // the model's
     HWND hwnd = nullptr;
     UINT id = 0;
     int level = -1; // stacking level among the controls with a look, 0 lowest
@@ -53,7 +55,7 @@ struct Control {
 
 class PortalWindow {
 public:
-    PortalWindow(OpenWindow &record, EventRouter &router, Shared &shared);
+    PortalWindow(OpenWindow &record, UiModel &model, EventRouter &router, Shared &shared);
     ~PortalWindow();
     PortalWindow(const PortalWindow &) = delete;
     PortalWindow &operator=(const PortalWindow &) = delete;
@@ -90,6 +92,8 @@ private:
     int logical(int v) const { return MulDiv(v, 96, dpi_); }
     void create_controls();
     void create_control(Control &c);
+    // Shows one property of a control from the model: the one apply path.
+    void apply(Control &c, Property property);
     void make_fonts();
     void layout_controls();
     void restack();
@@ -117,7 +121,8 @@ private:
     void load_pictures();
 
     const WindowDef &def_;
-    OpenWindow &record_; // the model's; not touched once retired
+    const OpenWindow &record_; // the model's; not read once retired
+    UiModel &model_;
     EventRouter &router_;
     Shared &shared_;
     HWND hwnd_ = nullptr;
@@ -132,8 +137,6 @@ private:
     int rendering_ = 0; // > 0 while the model's values are being shown, so they are not written back
 };
 
-bool takes_focus(ControlKind kind);
-bool has_look(ControlKind kind);
 // Whether the toolkit paints the control itself (labels, the picture box, the browser's window).
 bool painted(ControlKind kind);
 // The caption as the control shows it (UTF-16).

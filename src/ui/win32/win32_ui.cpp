@@ -43,7 +43,7 @@ int system_dpi() {
 } // namespace
 
 Win32Ui::Win32Ui(std::span<const WindowDef *const> catalogue, std::filesystem::path assets_dir)
-    : ModelledUi(catalogue), router_(catalogue) {
+    : ModelledUi(catalogue) {
     become_dpi_aware();
     com_ready_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_DATE_CLASSES | ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
@@ -60,7 +60,7 @@ Win32Ui::Win32Ui(std::span<const WindowDef *const> catalogue, std::filesystem::p
     if (helper_ == nullptr)
         throw std::runtime_error("cannot create the toolkit's message window");
     SetWindowLongPtrW(helper_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    router_.set_destroyer([this](std::string_view id) { destroy_now(id); });
+    router().set_destroyer([this](std::string_view id) { destroy_now(id); });
 }
 
 Win32Ui::~Win32Ui() {
@@ -81,7 +81,7 @@ LRESULT CALLBACK Win32Ui::helper_proc(HWND hwnd, UINT message, WPARAM wparam, LP
         return 0;
     }
     if (self != nullptr && message == kFireHeld) {
-        self->router_.fire_held_events([self](std::string_view w) { return self->is_open(w); });
+        self->fire_held_events();
         return 0;
     }
     return DefWindowProcW(hwnd, message, wparam, lparam);
@@ -109,26 +109,21 @@ void Win32Ui::load_window(std::string_view window) {
             open->activate();
         return;
     }
-    if (router_.closing())
+    if (router().closing())
         return; // a window the closing program would have opened
     OpenWindow &record = model().open(window, screen_size(), local_now());
-    auto created = std::make_unique<win32::PortalWindow>(record, router_, shared_);
+    auto created = std::make_unique<win32::PortalWindow>(record, model(), router(), shared_);
     win32::PortalWindow *raw = created.get();
     windows_.emplace(std::string(window), std::move(created));
-    router_.fire(window, {}, EventKind::Created);
+    router().fire(window, {}, EventKind::Created);
     // The window appears once its created handler is done, unless the handler hid or closed it,
     // or a close was asked for meanwhile: then it goes with the windows being closed.
-    if (open_window(window) == raw && router_.closing()) {
+    if (open_window(window) == raw && router().closing()) {
         request_destroy(window);
         return;
     }
     if (open_window(window) == raw && window_visible(window) && !IsWindowVisible(raw->hwnd()))
         raw->show();
-}
-
-void Win32Ui::request_destroy(std::string_view window) {
-    router_.request_destroy(window);
-    router_.flush_destructions();
 }
 
 void Win32Ui::destroy_now(std::string_view window) {
@@ -142,11 +137,11 @@ void Win32Ui::destroy_now(std::string_view window) {
     // The window may be in the middle of the message that closed it: delete it afterwards.
     retired_.push_back(std::move(gone));
     PostMessageW(helper_, kDeleteRetired, 0, 0);
-    router_.window_gone(model().any_open());
+    router().window_gone(model().any_open());
 }
 
 bool Win32Ui::replay_held() {
-    if (router_.waiting() || !held_.replay_one())
+    if (router().waiting() || !held_.replay_one())
         return false;
     if (const std::size_t dropped = held_.take_dropped())
         std::fprintf(stderr, "tvportal: %zu presses made during a read were dropped: too much input was held\n",
@@ -172,7 +167,7 @@ void Win32Ui::dispatch(MSG &msg) {
 }
 
 void Win32Ui::run() {
-    while (!router_.program_ended() && !windows_.empty()) {
+    while (!router().program_ended() && !windows_.empty()) {
         if (replay_held())
             continue;
         MSG msg;
@@ -196,7 +191,7 @@ void Win32Ui::pump_messages() {
         }
         dispatch(msg);
     }
-    router_.flush_destructions();
+    router().flush_destructions();
 }
 
 // Esc in a window that Esc closes is obeyed during a read (the window manager's close arrives as
@@ -213,13 +208,13 @@ bool Win32Ui::close_at_once(const MSG &msg) {
 
 void Win32Ui::wait_for(const std::function<void()> &work) {
     {
-        const EventRouter::Wait wait(router_);
+        const EventRouter::Wait wait(router());
         win32::wait_alive(
             work, [this](const MSG &msg) { return close_at_once(msg); }, held_);
     }
     // Events that reached the router during the wait, not as input (none are known), run at the
     // next message pass, like the held input.
-    if (router_.has_held_events())
+    if (router().has_held_events())
         PostMessageW(helper_, kFireHeld, 0, 0);
 }
 
@@ -229,13 +224,8 @@ void Win32Ui::render(std::string_view window, std::string_view control, Property
 }
 
 void Win32Ui::popup_menu(std::string_view window, std::string_view head, Point at) {
-    const WindowDef &def = router_.window(window);
-    std::vector<std::string> captions;
-    for (const MenuItemDef &m : def.menu)
-        if (m.head == head)
-            captions.emplace_back(m.caption);
-    if (captions.empty())
-        throw UnknownName(window, head);
+    const std::vector<std::string> captions = popup_captions(window, head);
+    const WindowDef &def = model().window_def(window);
     win32::PortalWindow *owner = open_window(window);
     if (owner == nullptr && !windows_.empty())
         owner = windows_.begin()->second.get();
@@ -287,7 +277,7 @@ void Win32Ui::popup_menu(std::string_view window, std::string_view head, Point a
     open_popup_ = nullptr;
     popup_owner_ = nullptr;
     if (chosen >= 1 && chosen <= captions.size())
-        router_.fire_menu_item(window, captions[chosen - 1]);
+        router().fire_menu_item(window, captions[chosen - 1]);
 }
 
 Point Win32Ui::mouse_position() const {

@@ -3,7 +3,6 @@
 // look painted as the GTK renderer paints it, not left to the system theme), pictures decoded by
 // the Windows Imaging Component, per-monitor DPI aware. The browser control is a plain window
 // for now, which keeps its rectangle and visibility; the address is kept in the model.
-#include "ui/event_router.h"
 #include "ui/model/modelled_ui.h"
 #include "ui/win32/held_input.h"
 #include "ui/win32/portal_window.h"
@@ -27,21 +26,17 @@ public:
     Win32Ui(const Win32Ui &) = delete;
     Win32Ui &operator=(const Win32Ui &) = delete;
 
-    void set_context(Context &context) override { router_.set_context(context); }
-    void set_exit_routine(std::function<void()> routine) override { router_.set_exit_routine(std::move(routine)); }
+    // Ui (the properties are the model's, shown by render(): see ModelledUi)
     void load_window(std::string_view window) override;
-    void request_destroy(std::string_view window) override;
     void run() override;
     void pump_messages() override;
     void wait_for(const std::function<void()> &work) override;
-    std::stop_token close_requested() const override { return router_.close_token(); }
     void popup_menu(std::string_view window, std::string_view head, Point at) override;
     Point mouse_position() const override;
     Size screen_size() const override;
     void set_control_look(int scheme) override;
 
     // --- inspection, for tests ---
-    bool program_ended() const { return router_.program_ended(); }
     int control_look() const { return control_look_; }
     HWND toplevel(std::string_view window) const;
     HWND control_window(std::string_view window, std::string_view control) const;
@@ -64,7 +59,6 @@ private:
     static LRESULT CALLBACK helper_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
     bool com_ready_ = false;
-    EventRouter router_;
     win32::Shared shared_;
     HWND helper_ = nullptr; // message-only: deletes retired windows, fires held events
     std::map<std::string, std::unique_ptr<win32::PortalWindow>, std::less<>> windows_;
