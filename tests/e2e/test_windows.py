@@ -109,7 +109,10 @@ def read_clipboard():
                "from gi.repository import Gdk, Gtk\n"
                "text = Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD).wait_for_text()\n"
                "sys.stdout.write(text or '')\n")
-    result = subprocess.run(["/usr/bin/python3", "-c", program], capture_output=True, text=True, timeout=15)
+    try:
+        result = subprocess.run(["/usr/bin/python3", "-c", program], capture_output=True, text=True, timeout=15)
+    except subprocess.TimeoutExpired:
+        return ""  # the selection's owner (Wine) did not answer in time: the caller copies again
     return result.stdout if result.returncode == 0 else None
 
 
@@ -221,10 +224,13 @@ def tools(session):
     session.screenshot("windows-4-picker")
     digits = []
     for box in DIGIT_BOXES:
-        session.press(session.main, *centre(*box))
-        session.keys("End", "shift+Home", "ctrl+c")  # the classic edit box has no Ctrl+A
-        time.sleep(0.3)
-        text = read_clipboard()
+        for _ in range(3):  # a copy that Wine's clipboard did not answer is made again
+            session.press(session.main, *centre(*box))
+            session.keys("End", "shift+Home", "ctrl+c")  # the classic edit box has no Ctrl+A
+            time.sleep(0.3)
+            text = read_clipboard()
+            if text != "":
+                break
         if text is None:
             print("no GTK bindings: the picker's digits are not read back")
             break
