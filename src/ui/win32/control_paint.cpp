@@ -1,5 +1,6 @@
 #include "ui/win32/control_paint.h"
 
+#include "ui/text_effect.h"
 #include "ui/win32/gdi_handles.h"
 
 #include <algorithm>
@@ -21,20 +22,6 @@ struct EdgeRing {
 constexpr std::array<EdgeRing, 2> kClientEdge = {
     EdgeRing{rgb(0xA0A0A0), rgb(0xFFFFFF)}, // outer ring
     EdgeRing{rgb(0x696969), rgb(0xE3E3E3)}, // inner ring
-};
-
-// The extra copy a text effect draws first, and where the coloured text then goes.
-struct EffectCopy {
-    bool drawn;
-    Color color;
-    int copy_dx, copy_dy;
-    int text_dx, text_dy;
-};
-constexpr std::array<EffectCopy, 4> kEffects = {
-    EffectCopy{false, rgb(0), 0, 0, 0, 0},       // none
-    EffectCopy{true, rgb(0xFFFFFF), 1, 1, 0, 0}, // light shadow: white copy 1 right, 1 down
-    EffectCopy{true, rgb(0xFFFFFF), 0, 0, 1, 1}, // raised: white copy in place, text 1 right, 1 down
-    EffectCopy{true, rgb(0x000000), 2, 2, 0, 0}, // dark shadow: black copy 2 right, 2 down
 };
 
 // A label lays out at most this many characters of its caption (a hostile notice may be huge).
@@ -99,7 +86,7 @@ void paint_text(HDC dc, const LabelLook &look, std::wstring_view text, RECT area
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
     SetBkMode(dc, TRANSPARENT);
-    const EffectCopy &effect = kEffects.at(static_cast<std::size_t>(look.effect));
+    const TextEffectCopy &effect = text_effect_copy(look.effect);
     const auto draw = [&](Color c, int dx, int dy) {
         RECT shifted{box.left + dx, box.top + dy, box.right + dx, box.bottom + dy};
         SetTextColor(dc, colorref(c));

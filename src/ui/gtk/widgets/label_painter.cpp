@@ -1,5 +1,7 @@
 #include "ui/gtk/widgets/label_painter.h"
 
+#include "ui/text_effect.h"
+
 #include <array>
 #include <pangomm/layout.h>
 #include <string>
@@ -38,20 +40,6 @@ void paint_ring(const Cairo::RefPtr<Cairo::Context> &cr, const EdgeRing &ring, i
     fill_rect(cr, ring.bottom_right, inset, inset + h - 1, w, 1);
     fill_rect(cr, ring.bottom_right, inset + w - 1, inset, 1, h);
 }
-
-// The extra copy a text effect draws first, and where the coloured text then goes.
-struct EffectCopy {
-    bool drawn;
-    Color color;
-    int copy_dx, copy_dy;
-    int text_dx, text_dy;
-};
-constexpr std::array<EffectCopy, 4> kEffects = {
-    EffectCopy{false, rgb(0), 0, 0, 0, 0},       // none
-    EffectCopy{true, rgb(0xFFFFFF), 1, 1, 0, 0}, // light shadow: white copy 1 right, 1 down
-    EffectCopy{true, rgb(0xFFFFFF), 0, 0, 1, 1}, // raised: white copy in place, text 1 right, 1 down
-    EffectCopy{true, rgb(0x000000), 2, 2, 0, 0}, // dark shadow: black copy 2 right, 2 down
-};
 
 void paint_background(const Cairo::RefPtr<Cairo::Context> &cr, const LabelLook &look, int x, int y, int w, int h) {
     if (look.picture) {
@@ -125,7 +113,7 @@ void paint_text(const Cairo::RefPtr<Cairo::Context> &cr, const LabelLook &look, 
     cr->save();
     cr->rectangle(x, y, w, h);
     cr->clip();
-    const EffectCopy &effect = kEffects.at(static_cast<std::size_t>(look.effect));
+    const TextEffectCopy &effect = text_effect_copy(look.effect);
     if (effect.drawn) {
         set_color(cr, effect.color);
         cr->move_to(tx + effect.copy_dx, ty + effect.copy_dy);
