@@ -48,6 +48,20 @@ def centre(left, top, width, height):
     return left + width // 2, top + height // 2
 
 
+def drag(session, window, start, by):
+    """Presses at `start` (relative to the window), moves by `by` in four steps and releases."""
+    left, top, _, _ = session.geometry(window)
+    x, y = left + start[0], top + start[1]
+    session.move_pointer(x, y)
+    time.sleep(0.2)
+    session.xdotool("mousedown", 1)
+    for step in range(1, 5):
+        session.xdotool("mousemove", x + by[0] * step // 4, y + by[1] * step // 4)
+        time.sleep(0.1)
+    session.xdotool("mouseup", 1)
+    time.sleep(0.3)
+
+
 # ---------------------------------------------------------------------------------------------
 # Directory pages
 

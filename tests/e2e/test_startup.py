@@ -27,19 +27,6 @@ def start_without_server(session):
     return harness.wait_for(lambda: session.window(MAIN_TITLE), 30, "the main window without a server")
 
 
-def drag(session, window, start, by):
-    left, top, _, _ = session.geometry(window)
-    x, y = left + start[0], top + start[1]
-    session.move_pointer(x, y)
-    time.sleep(0.2)
-    session.xdotool("mousedown", 1)
-    for step in range(1, 5):
-        session.xdotool("mousemove", x + by[0] * step // 4, y + by[1] * step // 4)
-        time.sleep(0.1)
-    session.xdotool("mouseup", 1)
-    time.sleep(0.3)
-
-
 def body(session):
     values = harness.demo_values(session.source)
     values.update({"智能识别": "0", "解除封印": "0"})  # the main window alone
@@ -53,7 +40,7 @@ def body(session):
     white = session.share_of_colour(session.screen_rect(session.main, BROWSER), (255, 255, 255))
     check(white < 0.2, f"{white:.0%} of the player area is white: the browser is not beneath the cover")
 
-    drag(session, session.main, TITLE_LABEL, DRAG)
+    harness.drag(session, session.main, TITLE_LABEL, DRAG)
     moved = (CENTRED[0] + DRAG[0], CENTRED[1] + DRAG[1], CENTRED[2], CENTRED[3])
     harness.wait_for(lambda: session.geometry(session.main) == moved, 5,
                      f"the window to follow the title label to {moved} (it is at {session.geometry(session.main)})")

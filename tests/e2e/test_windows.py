@@ -163,7 +163,7 @@ def three_windows(session):
 
     # The title label (uncovered by the enlarged browser) drags the main window.
     placed = session.geometry(session.main)
-    drag(session, session.main, TITLE_LABEL, DRAG)
+    harness.drag(session, session.main, TITLE_LABEL, DRAG)
     moved = (placed[0] + DRAG[0], placed[1] + DRAG[1], placed[2], placed[3])
     harness.wait_for(lambda: session.geometry(session.main) == moved, 5,
                      f"the window to follow the title label to {moved} (it is at {session.geometry(session.main)})")
@@ -270,19 +270,6 @@ def stalled_read(session):
     check(session.tools() == ["calc.exe"], f"after the read: {session.tools()}, expected calc.exe once")
     session.screenshot("windows-6-after-read")
 
-
-
-def drag(session, window, start, by):
-    left, top, _, _ = session.geometry(window)
-    x, y = left + start[0], top + start[1]
-    session.move_pointer(x, y)
-    time.sleep(0.2)
-    session.xdotool("mousedown", 1)
-    for step in range(1, 5):
-        session.xdotool("mousemove", x + by[0] * step // 4, y + by[1] * step // 4)
-        time.sleep(0.1)
-    session.xdotool("mouseup", 1)
-    time.sleep(0.3)
 
 
 def body(session):
