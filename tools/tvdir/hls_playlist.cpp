@@ -1,4 +1,5 @@
 #include "hls_playlist.h"
+#include "text_fold.h"
 
 #include "platform/linux/curl_handles.h"
 
@@ -8,24 +9,6 @@
 namespace tv::tvdir {
 
 using namespace platform::linux_desktop;
-
-namespace {
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
-}
-
-std::string_view trimmed(std::string_view line) {
-    constexpr std::string_view kBlank = " \t\r\n";
-    const auto first = line.find_first_not_of(kBlank);
-    if (first == std::string_view::npos)
-        return {};
-    return line.substr(first, line.find_last_not_of(kBlank) - first + 1);
-}
-
-} // namespace
 
 bool is_playlist(std::string_view content_type, std::string_view body) {
     if (lower(content_type).find("mpegurl") != std::string::npos)

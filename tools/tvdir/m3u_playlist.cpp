@@ -1,4 +1,5 @@
 #include "m3u_playlist.h"
+#include "text_fold.h"
 
 #include <algorithm>
 #include <array>
@@ -7,20 +8,6 @@
 namespace tv::tvdir {
 
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    constexpr std::string_view kBlank = " \t\r\n";
-    const auto first = text.find_first_not_of(kBlank);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(kBlank) - first + 1);
-}
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
-}
 
 // Title marks that say whether a stream is up, in lower case.
 constexpr auto kOfflineMarks = std::to_array<std::string_view>(

@@ -1,4 +1,5 @@
 #include "probe.h"
+#include "text_fold.h"
 
 #include "core/gbk_convert.h"
 #include "directory/directory_keys.h"
@@ -36,12 +37,6 @@ constexpr std::string_view kCannotShow = "cannot-show";
 
 std::string http_status(long status) {
     return "http-" + std::to_string(status);
-}
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
 }
 
 // The media type of a Content-Type header, in lower case, without its parameters.
