@@ -63,19 +63,24 @@ int hex_digit(char c) {
     return c <= '9' ? c - '0' : c - 'A' + 10;
 }
 
-// Rebuilds the GBK bytes from tvdir's one-line escape of a value.
+// Appends the byte of the escape at the start of `escape` (\xHH, \r, \n, \t or \\) and
+// returns the escape's length.
+std::size_t read_escape(std::string_view escape, std::string &out) {
+    const char kind = escape[1];
+    if (kind == 'x') {
+        out += static_cast<char>(hex_digit(escape[2]) * 16 + hex_digit(escape[3]));
+        return 4;
+    }
+    out += kind == 'r' ? '\r' : kind == 'n' ? '\n' : kind == 't' ? '\t' : '\\';
+    return 2;
+}
+
+// Rebuilds the GBK bytes from tvdir's one-line escape of a value: text between escapes is UTF-8.
 std::string unescape(std::string_view line) {
     std::string out;
     for (std::size_t i = 0; i < line.size();) {
         if (line[i] == '\\') {
-            const char kind = line[i + 1];
-            if (kind == 'x') {
-                out += static_cast<char>(hex_digit(line[i + 2]) * 16 + hex_digit(line[i + 3]));
-                i += 4;
-            } else {
-                out += kind == 'r' ? '\r' : kind == 'n' ? '\n' : kind == 't' ? '\t' : '\\';
-                i += 2;
-            }
+            i += read_escape(line.substr(i), out);
             continue;
         }
         const auto b = static_cast<unsigned char>(line[i]);
@@ -86,22 +91,15 @@ std::string unescape(std::string_view line) {
     return out;
 }
 
-// Rebuilds the bytes from tvdir's escape of bytes received from a server.
+// Rebuilds the bytes from tvdir's escape of bytes received from a server: text between escapes
+// is the bytes themselves.
 std::string unescape_received(std::string_view line) {
     std::string out;
     for (std::size_t i = 0; i < line.size();) {
-        if (line[i] != '\\') {
+        if (line[i] == '\\')
+            i += read_escape(line.substr(i), out);
+        else
             out += line[i++];
-            continue;
-        }
-        const char kind = line[i + 1];
-        if (kind == 'x') {
-            out += static_cast<char>(hex_digit(line[i + 2]) * 16 + hex_digit(line[i + 3]));
-            i += 4;
-        } else {
-            out += kind == 'r' ? '\r' : kind == 'n' ? '\n' : kind == 't' ? '\t' : '\\';
-            i += 2;
-        }
     }
     return out;
 }
