@@ -77,6 +77,10 @@ class WindowsSession(harness.Session):
         self.bin.mkdir()
         shutil.copy2(self.portal_program, self.bin / "tvportal.exe")
         shutil.copytree(self.portal_program.parent / "assets", self.bin / "assets")
+        # The WebView2 loader, as the build puts it beside the program (Wine has no runtime for it).
+        loader = self.portal_program.parent / "WebView2Loader.dll"
+        if loader.is_file():
+            shutil.copy2(loader, self.bin / loader.name)
         for name in TOOL_STUB_NAMES:
             shutil.copy2(self.tool_stub, self.bin / name)
         return self
