@@ -24,18 +24,21 @@ bool first_report() {
 
 } // namespace
 
-BrowserHost::BrowserHost(HWND parent, Report report) : parent_(parent), report_(std::move(report)) {
+BrowserHost::BrowserHost(HWND parent, Report report, FocusOut focus_out)
+    : parent_(parent), report_(std::move(report)), focus_out_(std::move(focus_out)) {
     std::string why_not;
-    engine_ = make_webview2_browser(
-        parent_, client_area(parent_),
-        [this](std::string why) {
-            // Reported from inside the failed engine's own callback: it is kept until the host goes.
-            if (report_)
-                report_("browser: WebView2 did not start (" + why + "); the WebBrowser control shows the pages");
-            failed_.push_back(std::move(engine_));
-            start_webbrowser_control({});
-        },
-        why_not);
+    const auto failed = [this](std::string why) {
+        // Reported from inside the failed engine's own callback: it is kept until the host goes.
+        if (report_)
+            report_("browser: WebView2 did not start (" + why + "); the WebBrowser control shows the pages");
+        failed_.push_back(std::move(engine_));
+        start_webbrowser_control({});
+    };
+    const auto tabbed_out = [this](bool forward) {
+        if (focus_out_)
+            focus_out_(forward);
+    };
+    engine_ = make_webview2_browser(parent_, client_area(parent_), failed, tabbed_out, why_not);
     if (engine_ != nullptr) {
         kind_ = BrowserEngineKind::WebView2;
         if (first_report() && report_)
@@ -80,6 +83,11 @@ void BrowserHost::navigate(std::string_view utf8_address) {
 void BrowserHost::fit() {
     if (engine_ != nullptr)
         engine_->set_bounds(client_area(parent_));
+}
+
+void BrowserHost::focus() {
+    if (engine_ != nullptr)
+        engine_->focus();
 }
 
 void BrowserHost::show(bool visible) {

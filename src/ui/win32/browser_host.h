@@ -24,6 +24,8 @@ public:
     // The view's rectangle in the parent's client area, in pixels.
     virtual void set_bounds(const RECT &area) = 0;
     virtual void show(bool visible) = 0;
+    // The keyboard focus goes into the page.
+    virtual void focus() = 0;
 };
 
 enum class BrowserEngineKind { None, WebView2, WebBrowserControl };
@@ -33,9 +35,13 @@ public:
     // One line of why the engine it runs was chosen, for the Diagnostics seam; the choice is made
     // once per process and reported by the first host only.
     using Report = std::function<void(std::string_view)>;
+    // The page has nothing more to focus in that direction (true: forward, as Tab): the focus
+    // goes on to the next control. The WebBrowser control's keys pass through the toolkit's
+    // message loop, which moves the focus itself.
+    using FocusOut = std::function<void(bool forward)>;
 
     // Fills `parent`'s client area with an engine, hidden until show(true).
-    BrowserHost(HWND parent, Report report);
+    BrowserHost(HWND parent, Report report, FocusOut focus_out = {});
     ~BrowserHost();
     BrowserHost(const BrowserHost &) = delete;
     BrowserHost &operator=(const BrowserHost &) = delete;
@@ -45,6 +51,7 @@ public:
     // The parent was resized: the view follows its client area.
     void fit();
     void show(bool visible);
+    void focus();
     BrowserEngineKind engine() const { return kind_; }
 
 private:
@@ -52,6 +59,7 @@ private:
 
     HWND parent_;
     Report report_;
+    FocusOut focus_out_;
     bool visible_ = false;
     std::wstring address_; // the last one given, for an engine that replaces a failed one
     BrowserEngineKind kind_ = BrowserEngineKind::None;

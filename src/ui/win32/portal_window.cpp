@@ -257,7 +257,8 @@ void PortalWindow::create_control(Control &c) {
     if (painted(def.kind)) {
         describe(c);
         if (def.kind == ControlKind::Browser)
-            c.browser = std::make_unique<BrowserHost>(c.hwnd, shared_.report);
+            c.browser =
+                std::make_unique<BrowserHost>(c.hwnd, shared_.report, [this](bool forward) { move_focus(forward); });
         return;
     }
     SendMessageW(c.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(c.font.get()), FALSE);
@@ -770,9 +771,9 @@ LRESULT PortalWindow::on_painted(Control &c, UINT message, WPARAM wparam, LPARAM
         if (c.browser)
             c.browser->fit();
         break;
-    case WM_SETFOCUS: // the focus goes on to the page view
-        if (HWND view = GetWindow(c.hwnd, GW_CHILD); c.browser && view != nullptr)
-            SetFocus(view);
+    case WM_SETFOCUS: // the focus goes on into the page
+        if (c.browser)
+            c.browser->focus();
         break;
     case WM_SETCURSOR:
         if (const auto it = shared_.pointers.find(c.def->pointer); it != shared_.pointers.end() && it->second) {

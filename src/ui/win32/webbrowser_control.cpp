@@ -363,6 +363,15 @@ void WebBrowserControl::show(bool visible) {
         ShowWindow(window, visible ? SW_SHOWNA : SW_HIDE);
 }
 
+void WebBrowserControl::focus() {
+    ComPtr<IOleInPlaceObject> in_place;
+    HWND window = nullptr;
+    if (SUCCEEDED(parts_->object->QueryInterface(IID_IOleInPlaceObject,
+                                                 reinterpret_cast<void **>(in_place.GetAddressOf()))) &&
+        SUCCEEDED(in_place->GetWindow(&window)) && window != nullptr)
+        SetFocus(window);
+}
+
 const std::vector<NavigationDecision> &WebBrowserControl::decisions() const {
     return parts_->site->decisions;
 }

@@ -36,6 +36,7 @@ public:
     void navigate(const std::wstring &address) override;
     void set_bounds(const RECT &area) override;
     void show(bool visible) override;
+    void focus() override;
 
     // What BeforeNavigate2 decided so far, oldest first.
     const std::vector<NavigationDecision> &decisions() const;

@@ -10,7 +10,7 @@ const WebView2Probe &probe_webview2() {
 }
 
 std::unique_ptr<BrowserEngine> make_webview2_browser(HWND, const RECT &, std::function<void(std::string)>,
-                                                     std::string &why_not) {
+                                                     std::function<void(bool)>, std::string &why_not) {
     why_not = probe_webview2().detail;
     return nullptr;
 }

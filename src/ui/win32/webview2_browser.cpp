@@ -202,8 +202,9 @@ HRESULT refuse_unsafe_navigation(ICoreWebView2 *, ICoreWebView2NavigationStartin
 
 class WebView2Browser final : public BrowserEngine {
 public:
-    WebView2Browser(HWND parent, const RECT &area, std::function<void(std::string)> failed)
-        : parent_(parent), failed_(std::move(failed)), bounds_(area) {}
+    WebView2Browser(HWND parent, const RECT &area, std::function<void(std::string)> failed,
+                    std::function<void(bool)> focus_out)
+        : parent_(parent), failed_(std::move(failed)), focus_out_(std::move(focus_out)), bounds_(area) {}
 
     ~WebView2Browser() override {
         alive_.reset();
@@ -252,6 +253,11 @@ public:
             controller_->put_IsVisible(visible_ ? TRUE : FALSE);
     }
 
+    void focus() override {
+        if (controller_)
+            controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+    }
+
 private:
     void fail(std::string why) {
         if (failed_)
@@ -290,10 +296,32 @@ private:
             return;
         }
         keep_quiet();
+        hand_on_focus();
         controller_->put_Bounds(bounds_);
         controller_->put_IsVisible(visible_ ? TRUE : FALSE);
         if (!address_.empty())
             view_->Navigate(address_.c_str());
+    }
+
+    // Tab past the page's last element (Shift+Tab before its first) goes on to the next control.
+    void hand_on_focus() {
+        std::weak_ptr<int> alive = alive_;
+        EventRegistrationToken token{};
+        controller_->add_MoveFocusRequested(
+            handler<ICoreWebView2MoveFocusRequestedEventHandler, ICoreWebView2Controller *,
+                    ICoreWebView2MoveFocusRequestedEventArgs *>(
+                IID_ICoreWebView2MoveFocusRequestedEventHandler,
+                [this, alive](ICoreWebView2Controller *, ICoreWebView2MoveFocusRequestedEventArgs *args) {
+                    COREWEBVIEW2_MOVE_FOCUS_REASON reason = COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC;
+                    if (alive.expired() || !focus_out_ || FAILED(args->get_Reason(&reason)) ||
+                        reason == COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC)
+                        return S_OK;
+                    args->put_Handled(TRUE);
+                    focus_out_(reason == COREWEBVIEW2_MOVE_FOCUS_REASON_NEXT);
+                    return S_OK;
+                })
+                .Get(),
+            &token);
     }
 
     // No dialogs, windows, downloads or menus of the view's own; nowhere but web pages.
@@ -366,6 +394,7 @@ private:
     TempFolder user_data_{L"tvportal-webview2"}; // first member: removed after everything else
     HWND parent_;
     std::function<void(std::string)> failed_;
+    std::function<void(bool)> focus_out_;
     RECT bounds_;
     bool visible_ = false;
     std::wstring address_; // shown once the view exists
@@ -383,12 +412,13 @@ const WebView2Probe &probe_webview2() {
 }
 
 std::unique_ptr<BrowserEngine> make_webview2_browser(HWND parent, const RECT &area,
-                                                     std::function<void(std::string)> failed, std::string &why_not) {
+                                                     std::function<void(std::string)> failed,
+                                                     std::function<void(bool)> focus_out, std::string &why_not) {
     if (!loader().probe.usable) {
         why_not = loader().probe.detail;
         return nullptr;
     }
-    auto browser = std::make_unique<WebView2Browser>(parent, area, std::move(failed));
+    auto browser = std::make_unique<WebView2Browser>(parent, area, std::move(failed), std::move(focus_out));
     why_not = browser->start();
     if (!why_not.empty())
         return nullptr;

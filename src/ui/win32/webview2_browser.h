@@ -22,8 +22,10 @@ const WebView2Probe &probe_webview2();
 // Starts creating a WebView2 view in `parent` (hidden, the given rectangle); null, with why_not,
 // when it cannot even start. Creation finishes in later messages; until then the engine keeps what
 // it is told. `failed` is called later, from a message, with the reason when the view could not be
-// created after all; the engine then shows nothing.
+// created after all; the engine then shows nothing. `focus_out` is called when the user tabs out of
+// the page (true: forward).
 std::unique_ptr<BrowserEngine> make_webview2_browser(HWND parent, const RECT &area,
-                                                     std::function<void(std::string)> failed, std::string &why_not);
+                                                     std::function<void(std::string)> failed,
+                                                     std::function<void(bool)> focus_out, std::string &why_not);
 
 } // namespace tv::ui::win32
