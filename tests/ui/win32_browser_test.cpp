@@ -145,6 +145,34 @@ TEST_F(BrowserTest, WithoutAWebView2RuntimeTheHostRunsTheWebBrowserControlAndSay
     EXPECT_EQ(lines[0].rfind(expected, 0), 0u) << lines[0];
 }
 
+TEST_F(BrowserTest, TheViewFillsItsWindowAndFollowsItsSizeAndVisibility) {
+    BrowserHost host(parent_, {});
+    ASSERT_EQ(host.engine(), BrowserEngineKind::WebBrowserControl);
+    const auto view = [&] { return GetWindow(parent_, GW_CHILD); };
+    ASSERT_NE(view(), nullptr);
+    struct Case {
+        int width, height; // the browser control's client area: TV view, full-window mode
+        bool visible;
+    };
+    for (const Case &c : {Case{504, 420, true}, Case{671, 420, true}, Case{671, 420, false}, Case{504, 378, true}}) {
+        RECT outer{0, 0, c.width, c.height};
+        AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrW(parent_, GWL_STYLE)), FALSE, 0);
+        SetWindowPos(parent_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        host.fit();
+        host.show(c.visible);
+        pump_for(100ms);
+        RECT shown{};
+        GetWindowRect(view(), &shown);
+        MapWindowPoints(nullptr, parent_, reinterpret_cast<POINT *>(&shown), 2);
+        EXPECT_EQ(shown.left, 0);
+        EXPECT_EQ(shown.top, 0);
+        EXPECT_EQ(shown.right - shown.left, c.width) << c.width << " x " << c.height;
+        EXPECT_EQ(shown.bottom - shown.top, c.height) << c.width << " x " << c.height;
+        EXPECT_EQ(IsWindowVisible(view()) != FALSE, c.visible);
+    }
+}
+
 TEST(TempFolder, IsNewEmptyAndGoesWithEverythingInIt) {
     std::filesystem::path kept;
     {
