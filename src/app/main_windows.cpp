@@ -41,7 +41,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         tv::platform::windows_desktop::ShutdownPower power(diagnostics);
         tv::platform::windows_desktop::LocalClock clock;
         tv::directory::DirectoryStore directory;
-        tv::ui::Win32Ui ui(tv::app::window_catalogue(), assets_beside_executable());
+        tv::ui::Win32Ui ui(tv::app::window_catalogue(), assets_beside_executable(), &diagnostics);
 
         tv::Context ctx{ui, directory, http, TV_DIRECTORY_ADDRESS, links, launcher, power, clock, diagnostics};
         return tv::app::run_portal(ctx);

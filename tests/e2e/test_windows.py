@@ -8,7 +8,7 @@ families mapped to an installed CJK font), against the loopback sample server.
      below the main window); the notice board counts down; the title label drags the main window.
   2. (The notice board's switch alone, from here to 4.) The notice board's heading shows its
      balloon tip under the pointer. The channel popup ("↓更多↑") opens at the pointer and an item chosen with the keyboard plays
-     its channel (the cover goes; the browser, a plain white window for now, shows); the
+     its channel (the cover goes; the browser, the WebBrowser control, which Wine fills white, shows); the
      "频道选择" menu's "作者" hands its chat link to the shell once (which has no program for it).
   3. The tools view ("〓变形〓"), the picker ("幸运开始" fills the seven boxes with one digit
      each) and a launcher ("数学计算" starts calc.exe, a recording stub beside the portal, once).
@@ -77,6 +77,10 @@ class WindowsSession(harness.Session):
         self.bin.mkdir()
         shutil.copy2(self.portal_program, self.bin / "tvportal.exe")
         shutil.copytree(self.portal_program.parent / "assets", self.bin / "assets")
+        # The WebView2 loader, as the build puts it beside the program (Wine has no runtime for it).
+        loader = self.portal_program.parent / "WebView2Loader.dll"
+        if loader.is_file():
+            shutil.copy2(loader, self.bin / loader.name)
         for name in TOOL_STUB_NAMES:
             shutil.copy2(self.tool_stub, self.bin / name)
         return self

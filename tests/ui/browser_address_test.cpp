@@ -1,6 +1,6 @@
 // Which addresses the embedded browser loads, and where a page may navigate: web pages and the
 // blank page only (and a frame's inline content).
-#include "ui/gtk/widgets/browser_address.h"
+#include "ui/browser_address.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +39,8 @@ TEST(BrowserAddress, OnlyWebAddressesAndTheBlankPageLoad) {
         {"tvportal-custom:x", false},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(tv::ui::gtk::is_loadable_address(c.address), c.loads) << "'" << c.address << "'";
-        EXPECT_EQ(tv::ui::gtk::is_navigable_address(c.address), c.navigable) << "'" << c.address << "'";
+        EXPECT_EQ(tv::ui::is_loadable_address(c.address), c.loads) << "'" << c.address << "'";
+        EXPECT_EQ(tv::ui::is_navigable_address(c.address), c.navigable) << "'" << c.address << "'";
     }
 }
 

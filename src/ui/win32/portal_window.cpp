@@ -145,6 +145,8 @@ PortalWindow::PortalWindow(OpenWindow &record, UiModel &model, EventRouter &rout
 
 PortalWindow::~PortalWindow() {
     retire();
+    for (auto &[name, c] : controls_)
+        c->browser.reset(); // while its window is still there
     if (tips_ != nullptr)
         DestroyWindow(tips_);
     if (hwnd_ != nullptr) {
@@ -240,7 +242,7 @@ void PortalWindow::create_control(Control &c) {
         style |= WS_TABSTOP | DTS_UPDOWN | DTS_LONGDATEFORMAT;
         break;
     case ControlKind::Browser:
-        style |= WS_TABSTOP;
+        style |= WS_TABSTOP | WS_CLIPCHILDREN;
         break;
     default:
         break;
@@ -254,6 +256,9 @@ void PortalWindow::create_control(Control &c) {
     SetWindowLongPtrW(c.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&c));
     if (painted(def.kind)) {
         describe(c);
+        if (def.kind == ControlKind::Browser)
+            c.browser =
+                std::make_unique<BrowserHost>(c.hwnd, shared_.report, [this](bool forward) { move_focus(forward); });
         return;
     }
     SendMessageW(c.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(c.font.get()), FALSE);
@@ -501,6 +506,8 @@ void PortalWindow::apply(Control &c, Property property) {
     case Property::Visible:
         if (c.hwnd != nullptr)
             ShowWindow(c.hwnd, c.values->visible ? SW_SHOWNA : SW_HIDE);
+        if (c.browser)
+            c.browser->show(c.values->visible);
         break;
     case Property::Size:
         if (c.hwnd != nullptr) {
@@ -522,7 +529,9 @@ void PortalWindow::apply(Control &c, Property property) {
         }
         break;
     case Property::Address:
-        // The browser control is a plain window for now: the address is kept in the model.
+        // Exactly the address the handlers composed; one that is not a web page is not loaded.
+        if (c.browser)
+            c.browser->navigate(utf8_from_gbk(c.values->address));
         break;
     case Property::Tip:
         set_tip(c);
@@ -758,6 +767,14 @@ LRESULT PortalWindow::on_painted(Control &c, UINT message, WPARAM wparam, LPARAM
         else
             drag_or_press(c);
         return 0;
+    case WM_SIZE: // the page view fills the browser control
+        if (c.browser)
+            c.browser->fit();
+        break;
+    case WM_SETFOCUS: // the focus goes on into the page
+        if (c.browser)
+            c.browser->focus();
+        break;
     case WM_SETCURSOR:
         if (const auto it = shared_.pointers.find(c.def->pointer); it != shared_.pointers.end() && it->second) {
             SetCursor(it->second.get());

@@ -9,6 +9,7 @@
 // monitor (per-monitor DPI awareness).
 #include "ui/event_router.h"
 #include "ui/model/ui_model.h"
+#include "ui/win32/browser_host.h"
 #include "ui/win32/control_paint.h"
 #include "ui/win32/gdi_handles.h"
 #include "ui/win32/wic_image.h"
@@ -36,6 +37,7 @@ struct Shared {
     const ControlLook *look = nullptr; // the control look chosen, or none
     std::map<Pointer, Icon> pointers;
     PopupLook popup;
+    BrowserHost::Report report; // the Diagnostics seam, for the browser's one line
 };
 
 struct Control {
@@ -51,6 +53,8 @@ struct Control {
     std::size_t frame = 0;
     bool hot = false;
     unsigned generation = 0; // timers: counts (re)starts, so a tick knows whether it was replaced
+    // The browser control's page view, in its window.
+    std::unique_ptr<BrowserHost> browser;
 };
 
 class PortalWindow {

@@ -17,6 +17,16 @@ std::wstring to_wide(UINT code_page, std::string_view bytes) {
     return wide;
 }
 
+std::string from_wide(UINT code_page, std::wstring_view wide) {
+    if (wide.empty())
+        return {};
+    const int size = static_cast<int>(wide.size());
+    const int n = WideCharToMultiByte(code_page, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(code_page, 0, wide.data(), size, bytes.data(), n, nullptr, nullptr);
+    return bytes;
+}
+
 } // namespace
 
 std::wstring wide_from_gbk(std::string_view gbk) {
@@ -28,13 +38,11 @@ std::wstring wide_from_utf8(std::string_view utf8) {
 }
 
 std::string gbk_from_wide(std::wstring_view wide) {
-    if (wide.empty())
-        return {};
-    const int size = static_cast<int>(wide.size());
-    const int n = WideCharToMultiByte(kGbk, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string gbk(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(kGbk, 0, wide.data(), size, gbk.data(), n, nullptr, nullptr);
-    return gbk;
+    return from_wide(kGbk, wide);
+}
+
+std::string utf8_from_wide(std::wstring_view wide) {
+    return from_wide(CP_UTF8, wide);
 }
 
 } // namespace tv::ui::win32

@@ -9,5 +9,7 @@ namespace tv::ui::win32 {
 std::wstring wide_from_gbk(std::string_view gbk);
 std::wstring wide_from_utf8(std::string_view utf8);
 std::string gbk_from_wide(std::wstring_view wide);
+// Unpaired surrogates become U+FFFD.
+std::string utf8_from_wide(std::wstring_view wide);
 
 } // namespace tv::ui::win32

@@ -1,11 +1,12 @@
 #include "ui/win32/win32_ui.h"
 
+#include "platform/diagnostics.h"
 #include "ui/win32/alive_wait.h"
 #include "ui/win32/win32_text.h"
 
 #include <commctrl.h>
 #include <cstdio>
-#include <objbase.h>
+#include <ole2.h>
 #include <stdexcept>
 
 namespace tv::ui {
@@ -42,10 +43,13 @@ int system_dpi() {
 
 } // namespace
 
-Win32Ui::Win32Ui(std::span<const WindowDef *const> catalogue, std::filesystem::path assets_dir)
+Win32Ui::Win32Ui(std::span<const WindowDef *const> catalogue, std::filesystem::path assets_dir,
+                 platform::Diagnostics *diagnostics)
     : ModelledUi(catalogue) {
     become_dpi_aware();
-    com_ready_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    com_ready_ = SUCCEEDED(OleInitialize(nullptr));
+    if (diagnostics != nullptr)
+        shared_.report = [diagnostics](std::string_view line) { diagnostics->report(line); };
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_DATE_CLASSES | ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     shared_.assets_dir = std::move(assets_dir);
@@ -71,7 +75,7 @@ Win32Ui::~Win32Ui() {
         DestroyWindow(helper_);
     }
     if (com_ready_)
-        CoUninitialize();
+        OleUninitialize();
 }
 
 LRESULT CALLBACK Win32Ui::helper_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -1,8 +1,8 @@
 #pragma once
 // The toolkit seam on Win32: real windows for the window definitions, drawn with GDI (the control
 // look painted as the GTK renderer paints it, not left to the system theme), pictures decoded by
-// the Windows Imaging Component, per-monitor DPI aware. The browser control is a plain window
-// for now, which keeps its rectangle and visibility; the address is kept in the model.
+// the Windows Imaging Component, per-monitor DPI aware. The browser control shows its pages with
+// WebView2 where it is installed, else with the WebBrowser control (browser_host.h).
 #include "ui/model/modelled_ui.h"
 #include "ui/win32/held_input.h"
 #include "ui/win32/portal_window.h"
@@ -15,13 +15,20 @@
 #include <vector>
 #include <windows.h>
 
+namespace tv::platform {
+class Diagnostics;
+}
+
 namespace tv::ui {
 
 class Win32Ui : public ModelledUi {
 public:
-    // assets_dir holds the pictures, icons and pointers. Makes the process DPI aware (per
-    // monitor) before its first window and initialises COM on this thread.
-    Win32Ui(std::span<const WindowDef *const> catalogue, std::filesystem::path assets_dir);
+    // assets_dir holds the pictures, icons and pointers; diagnostics, if given, hears which engine
+    // shows the browser's pages and why. Makes the process DPI aware (per monitor) before its
+    // first window and initialises OLE on this thread (a single-threaded apartment, which the
+    // browser's engines need).
+    Win32Ui(std::span<const WindowDef *const> catalogue, std::filesystem::path assets_dir,
+            platform::Diagnostics *diagnostics = nullptr);
     ~Win32Ui() override;
     Win32Ui(const Win32Ui &) = delete;
     Win32Ui &operator=(const Win32Ui &) = delete;

@@ -1,6 +1,6 @@
 #include "ui/gtk/widgets/browser_view.h"
 
-#include "ui/gtk/widgets/browser_address.h"
+#include "ui/browser_address.h"
 #include "ui/gtk/widgets/browser_sandbox.h"
 #include "ui/gtk/widgets/sandbox_bus.h"
 #include "ui/gtk/widgets/stream_kind.h"

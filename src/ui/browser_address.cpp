@@ -1,9 +1,9 @@
-#include "ui/gtk/widgets/browser_address.h"
+#include "ui/browser_address.h"
 
 #include <array>
 #include <cstddef>
 
-namespace tv::ui::gtk {
+namespace tv::ui {
 namespace {
 
 char lower_ascii(char c) {
@@ -40,4 +40,4 @@ bool is_navigable_address(std::string_view utf8_address) {
     return is_loadable_address(utf8_address) || is_exactly_ignoring_case(utf8_address, kFrameSource);
 }
 
-} // namespace tv::ui::gtk
+} // namespace tv::ui

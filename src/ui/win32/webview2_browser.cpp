@@ -1,0 +1,428 @@
+#include "ui/win32/webview2_browser.h"
+
+#include "ui/browser_address.h"
+#include "ui/win32/temp_folder.h"
+#include "ui/win32/win32_text.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <memory>
+#include <objbase.h>
+#include <utility>
+#include <wrl/client.h>
+
+#include "WebView2.h"
+
+namespace tv::ui::win32 {
+namespace {
+
+using Microsoft::WRL::ComPtr;
+
+using CreateEnvironmentFn = HRESULT(STDAPICALLTYPE *)(PCWSTR, PCWSTR, ICoreWebView2EnvironmentOptions *,
+                                                      ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler *);
+using BrowserVersionFn = HRESULT(STDAPICALLTYPE *)(PCWSTR, LPWSTR *);
+
+// Channel pages start their video by themselves, as on Linux; Chromium would wait for a click in
+// the page.
+constexpr wchar_t kBrowserArguments[] = L"--autoplay-policy=no-user-gesture-required";
+
+std::string hresult_text(HRESULT hr) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(hr));
+    return text;
+}
+
+std::wstring loader_beside_program() {
+    std::wstring file(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, file.data(), static_cast<DWORD>(file.size()));
+        if (n == 0)
+            return {};
+        if (n < file.size()) {
+            file.resize(n);
+            break;
+        }
+        file.resize(file.size() * 2);
+    }
+    return file.substr(0, file.find_last_of(L"\\/") + 1) + L"WebView2Loader.dll";
+}
+
+struct Loader {
+    CreateEnvironmentFn create = nullptr;
+    WebView2Probe probe;
+};
+
+// The loader from the program's own folder only (never one found on the search path), kept
+// loaded for the life of the process.
+const Loader &loader() {
+    static const Loader found = [] {
+        Loader l;
+        const std::wstring path = loader_beside_program();
+        HMODULE dll = path.empty() ? nullptr : LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        if (dll == nullptr) {
+            l.probe.detail = "no WebView2Loader.dll beside the program";
+            return l;
+        }
+        l.create = reinterpret_cast<CreateEnvironmentFn>(
+            reinterpret_cast<void *>(GetProcAddress(dll, "CreateCoreWebView2EnvironmentWithOptions")));
+        const auto version = reinterpret_cast<BrowserVersionFn>(
+            reinterpret_cast<void *>(GetProcAddress(dll, "GetAvailableCoreWebView2BrowserVersionString")));
+        if (l.create == nullptr || version == nullptr) {
+            l.probe.detail = "WebView2Loader.dll lacks the loader's functions";
+            return l;
+        }
+        LPWSTR text = nullptr;
+        const HRESULT hr = version(nullptr, &text);
+        if (FAILED(hr) || text == nullptr) {
+            l.probe.detail =
+                "no WebView2 runtime: " + hresult_text(FAILED(hr) ? hr : HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+            if (text != nullptr)
+                CoTaskMemFree(text);
+            return l;
+        }
+        l.probe.usable = true;
+        l.probe.detail = utf8_from_wide(text);
+        CoTaskMemFree(text);
+        return l;
+    }();
+    return found;
+}
+
+// A COM object answering one WebView2 handler interface (all of whose Invoke take two arguments)
+// with a function. Reference counted; the view holds it as long as it needs it.
+template <typename Interface, typename A, typename B> class Handler final : public Interface {
+public:
+    template <typename F> Handler(const IID &iid, F &&f) : iid_(iid), f_(std::forward<F>(f)) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **out) override {
+        if (out == nullptr)
+            return E_POINTER;
+        if (iid == IID_IUnknown || iid == iid_) {
+            *out = static_cast<Interface *>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --refs_;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(A a, B b) override { return f_(a, b); }
+
+private:
+    ~Handler() = default;
+    std::atomic<ULONG> refs_{1};
+    const IID iid_;
+    std::function<HRESULT(A, B)> f_;
+};
+
+template <typename Interface, typename A, typename B, typename F> ComPtr<Interface> handler(const IID &iid, F &&f) {
+    ComPtr<Interface> h;
+    h.Attach(new Handler<Interface, A, B>(iid, std::forward<F>(f)));
+    return h;
+}
+
+wchar_t *co_task_copy(const wchar_t *text) {
+    const std::size_t bytes = (std::wcslen(text) + 1) * sizeof(wchar_t);
+    auto *copy = static_cast<wchar_t *>(CoTaskMemAlloc(bytes));
+    if (copy != nullptr)
+        std::memcpy(copy, text, bytes);
+    return copy;
+}
+
+// The environment's options: the browser arguments above, and the runtime version this SDK was
+// made for (what the SDK's own options object reports).
+class Options final : public ICoreWebView2EnvironmentOptions {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **out) override {
+        if (out == nullptr)
+            return E_POINTER;
+        if (iid == IID_IUnknown || iid == IID_ICoreWebView2EnvironmentOptions) {
+            *out = static_cast<ICoreWebView2EnvironmentOptions *>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --refs_;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR *value) override {
+        return copy_out(kBrowserArguments, value);
+    }
+    HRESULT STDMETHODCALLTYPE put_AdditionalBrowserArguments(LPCWSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Language(LPWSTR *value) override { return copy_out(L"", value); }
+    HRESULT STDMETHODCALLTYPE put_Language(LPCWSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_TargetCompatibleBrowserVersion(LPWSTR *value) override {
+        return copy_out(TV_WEBVIEW2_TARGET_VERSION, value);
+    }
+    HRESULT STDMETHODCALLTYPE put_TargetCompatibleBrowserVersion(LPCWSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_AllowSingleSignOnUsingOSPrimaryAccount(BOOL *allow) override {
+        if (allow == nullptr)
+            return E_POINTER;
+        *allow = FALSE;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_AllowSingleSignOnUsingOSPrimaryAccount(BOOL) override { return E_NOTIMPL; }
+
+private:
+    ~Options() = default;
+    static HRESULT copy_out(const wchar_t *text, LPWSTR *value) {
+        if (value == nullptr)
+            return E_POINTER;
+        *value = co_task_copy(text);
+        return *value != nullptr ? S_OK : E_OUTOFMEMORY;
+    }
+    std::atomic<ULONG> refs_{1};
+};
+
+// A navigation of the page or of one of its frames: only to web pages, the blank page and a
+// frame's inline content, as on Linux.
+HRESULT refuse_unsafe_navigation(ICoreWebView2 *, ICoreWebView2NavigationStartingEventArgs *args) {
+    LPWSTR uri = nullptr;
+    if (SUCCEEDED(args->get_Uri(&uri)) && uri != nullptr) {
+        const bool allowed = is_navigable_address(utf8_from_wide(uri));
+        CoTaskMemFree(uri);
+        if (allowed)
+            return S_OK;
+    }
+    return args->put_Cancel(TRUE);
+}
+
+class WebView2Browser final : public BrowserEngine {
+public:
+    WebView2Browser(HWND parent, const RECT &area, std::function<void(std::string)> failed,
+                    std::function<void(bool)> focus_out)
+        : parent_(parent), failed_(std::move(failed)), focus_out_(std::move(focus_out)), bounds_(area) {}
+
+    ~WebView2Browser() override {
+        alive_.reset();
+        if (controller_)
+            controller_->Close();
+        view_.Reset();
+        controller_.Reset();
+        environment_.Reset();
+        // user_data_ goes last: its files are removed once the browser processes let them go.
+    }
+
+    // Asks the loader for an environment; why not, when it refuses at once.
+    std::string start() {
+        if (user_data_.path().empty())
+            return "no temporary folder for its user data";
+        std::weak_ptr<int> alive = alive_;
+        auto done =
+            handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT, ICoreWebView2Environment *>(
+                IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
+                [this, alive](HRESULT hr, ICoreWebView2Environment *environment) {
+                    if (!alive.expired())
+                        on_environment(hr, environment);
+                    return S_OK;
+                });
+        ComPtr<ICoreWebView2EnvironmentOptions> options;
+        options.Attach(new Options);
+        const HRESULT hr = loader().create(nullptr, user_data_.path().c_str(), options.Get(), done.Get());
+        return SUCCEEDED(hr) ? std::string() : "the environment was refused: " + hresult_text(hr);
+    }
+
+    void navigate(const std::wstring &address) override {
+        address_ = address;
+        if (view_)
+            view_->Navigate(address_.c_str());
+    }
+
+    void set_bounds(const RECT &area) override {
+        bounds_ = area;
+        if (controller_)
+            controller_->put_Bounds(bounds_);
+    }
+
+    void show(bool visible) override {
+        visible_ = visible;
+        if (controller_)
+            controller_->put_IsVisible(visible_ ? TRUE : FALSE);
+    }
+
+    void focus() override {
+        if (controller_)
+            controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+    }
+
+private:
+    void fail(std::string why) {
+        if (failed_)
+            failed_(std::move(why));
+    }
+
+    void on_environment(HRESULT hr, ICoreWebView2Environment *environment) {
+        if (FAILED(hr) || environment == nullptr) {
+            fail("the environment could not be created: " + hresult_text(FAILED(hr) ? hr : E_FAIL));
+            return;
+        }
+        environment_ = environment;
+        std::weak_ptr<int> alive = alive_;
+        auto done =
+            handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT, ICoreWebView2Controller *>(
+                IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
+                [this, alive](HRESULT result, ICoreWebView2Controller *controller) {
+                    if (!alive.expired())
+                        on_controller(result, controller);
+                    return S_OK;
+                });
+        if (const HRESULT created = environment_->CreateCoreWebView2Controller(parent_, done.Get()); FAILED(created))
+            fail("the view could not be created: " + hresult_text(created));
+    }
+
+    void on_controller(HRESULT hr, ICoreWebView2Controller *controller) {
+        if (FAILED(hr) || controller == nullptr) {
+            fail("the view could not be created: " + hresult_text(FAILED(hr) ? hr : E_FAIL));
+            return;
+        }
+        controller_ = controller;
+        if (FAILED(controller_->get_CoreWebView2(&view_)) || !view_) {
+            controller_->Close();
+            controller_.Reset();
+            fail("the view has no page");
+            return;
+        }
+        keep_quiet();
+        hand_on_focus();
+        controller_->put_Bounds(bounds_);
+        controller_->put_IsVisible(visible_ ? TRUE : FALSE);
+        if (!address_.empty())
+            view_->Navigate(address_.c_str());
+    }
+
+    // Tab past the page's last element (Shift+Tab before its first) goes on to the next control.
+    void hand_on_focus() {
+        std::weak_ptr<int> alive = alive_;
+        EventRegistrationToken token{};
+        controller_->add_MoveFocusRequested(
+            handler<ICoreWebView2MoveFocusRequestedEventHandler, ICoreWebView2Controller *,
+                    ICoreWebView2MoveFocusRequestedEventArgs *>(
+                IID_ICoreWebView2MoveFocusRequestedEventHandler,
+                [this, alive](ICoreWebView2Controller *, ICoreWebView2MoveFocusRequestedEventArgs *args) {
+                    COREWEBVIEW2_MOVE_FOCUS_REASON reason = COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC;
+                    if (alive.expired() || !focus_out_ || FAILED(args->get_Reason(&reason)) ||
+                        reason == COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC)
+                        return S_OK;
+                    args->put_Handled(TRUE);
+                    focus_out_(reason == COREWEBVIEW2_MOVE_FOCUS_REASON_NEXT);
+                    return S_OK;
+                })
+                .Get(),
+            &token);
+    }
+
+    // No dialogs, windows, downloads or menus of the view's own; nowhere but web pages.
+    void keep_quiet() {
+        ComPtr<ICoreWebView2Settings> settings;
+        if (SUCCEEDED(view_->get_Settings(&settings)) && settings) {
+            settings->put_AreDefaultScriptDialogsEnabled(FALSE);
+            settings->put_AreDefaultContextMenusEnabled(FALSE);
+            settings->put_AreDevToolsEnabled(FALSE);
+            settings->put_IsStatusBarEnabled(FALSE);
+            settings->put_AreHostObjectsAllowed(FALSE);
+            settings->put_IsWebMessageEnabled(FALSE);
+        }
+        EventRegistrationToken token{};
+        // With the default dialogs off, an unanswered dialog counts as dismissed (confirm: false).
+        view_->add_ScriptDialogOpening(
+            handler<ICoreWebView2ScriptDialogOpeningEventHandler, ICoreWebView2 *,
+                    ICoreWebView2ScriptDialogOpeningEventArgs *>(
+                IID_ICoreWebView2ScriptDialogOpeningEventHandler,
+                [](ICoreWebView2 *, ICoreWebView2ScriptDialogOpeningEventArgs *) { return S_OK; })
+                .Get(),
+            &token);
+        view_->add_PermissionRequested(handler<ICoreWebView2PermissionRequestedEventHandler, ICoreWebView2 *,
+                                               ICoreWebView2PermissionRequestedEventArgs *>(
+                                           IID_ICoreWebView2PermissionRequestedEventHandler,
+                                           [](ICoreWebView2 *, ICoreWebView2PermissionRequestedEventArgs *args) {
+                                               return args->put_State(COREWEBVIEW2_PERMISSION_STATE_DENY);
+                                           })
+                                           .Get(),
+                                       &token);
+        // Handled without a new view: window.open answers null and no window opens.
+        view_->add_NewWindowRequested(
+            handler<ICoreWebView2NewWindowRequestedEventHandler, ICoreWebView2 *,
+                    ICoreWebView2NewWindowRequestedEventArgs *>(
+                IID_ICoreWebView2NewWindowRequestedEventHandler,
+                [](ICoreWebView2 *, ICoreWebView2NewWindowRequestedEventArgs *args) { return args->put_Handled(TRUE); })
+                .Get(),
+            &token);
+        auto navigation = handler<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2 *,
+                                  ICoreWebView2NavigationStartingEventArgs *>(
+            IID_ICoreWebView2NavigationStartingEventHandler, refuse_unsafe_navigation);
+        view_->add_NavigationStarting(navigation.Get(), &token);
+        view_->add_FrameNavigationStarting(navigation.Get(), &token);
+        ComPtr<ICoreWebView2_4> with_downloads;
+        if (SUCCEEDED(
+                view_->QueryInterface(IID_ICoreWebView2_4, reinterpret_cast<void **>(with_downloads.GetAddressOf()))))
+            with_downloads->add_DownloadStarting(handler<ICoreWebView2DownloadStartingEventHandler, ICoreWebView2 *,
+                                                         ICoreWebView2DownloadStartingEventArgs *>(
+                                                     IID_ICoreWebView2DownloadStartingEventHandler,
+                                                     [](ICoreWebView2 *, ICoreWebView2DownloadStartingEventArgs *args) {
+                                                         args->put_Handled(TRUE);
+                                                         return args->put_Cancel(TRUE);
+                                                     })
+                                                     .Get(),
+                                                 &token);
+        ComPtr<ICoreWebView2_10> with_authentication;
+        if (SUCCEEDED(view_->QueryInterface(IID_ICoreWebView2_10,
+                                            reinterpret_cast<void **>(with_authentication.GetAddressOf()))))
+            with_authentication->add_BasicAuthenticationRequested(
+                handler<ICoreWebView2BasicAuthenticationRequestedEventHandler, ICoreWebView2 *,
+                        ICoreWebView2BasicAuthenticationRequestedEventArgs *>(
+                    IID_ICoreWebView2BasicAuthenticationRequestedEventHandler,
+                    [](ICoreWebView2 *, ICoreWebView2BasicAuthenticationRequestedEventArgs *args) {
+                        return args->put_Cancel(TRUE);
+                    })
+                    .Get(),
+                &token);
+    }
+
+    TempFolder user_data_{L"tvportal-webview2"}; // first member: removed after everything else
+    HWND parent_;
+    std::function<void(std::string)> failed_;
+    std::function<void(bool)> focus_out_;
+    RECT bounds_;
+    bool visible_ = false;
+    std::wstring address_; // shown once the view exists
+    ComPtr<ICoreWebView2Environment> environment_;
+    ComPtr<ICoreWebView2Controller> controller_;
+    ComPtr<ICoreWebView2> view_;
+    // Callbacks that arrive after the engine went find this expired and do nothing.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+} // namespace
+
+const WebView2Probe &probe_webview2() {
+    return loader().probe;
+}
+
+std::unique_ptr<BrowserEngine> make_webview2_browser(HWND parent, const RECT &area,
+                                                     std::function<void(std::string)> failed,
+                                                     std::function<void(bool)> focus_out, std::string &why_not) {
+    if (!loader().probe.usable) {
+        why_not = loader().probe.detail;
+        return nullptr;
+    }
+    auto browser = std::make_unique<WebView2Browser>(parent, area, std::move(failed), std::move(focus_out));
+    why_not = browser->start();
+    if (!why_not.empty())
+        return nullptr;
+    return browser;
+}
+
+} // namespace tv::ui::win32
