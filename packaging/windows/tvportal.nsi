@@ -18,7 +18,8 @@
 ;
 ; The uninstaller removes exactly what the installer made: the listed files (LISTS\unfiles.nsh),
 ; then each folder only when it is empty, the folders above the install folder that the installer
-; had to make, the Start-menu entry, the Uninstall key, and the emulation setting (put back as it
+; had to make, the Start-menu entry, the Uninstall key (and the list's key above it when the
+; installer made it and it is empty), and the emulation setting (put back as it
 ; was when the installer found another value there; the registry keys above it removed when the
 ; installer made them and they are empty). What the installer found in place stays.
 
@@ -36,7 +37,8 @@ SetCompressor /SOLID lzma
 !define APP_KEY "tvportal"
 !define DISPLAY_NAME "网络电视 Network TV portal"
 !define PUBLISHER "Network TV portal developers"
-!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP_KEY}"
+!define UNINSTALL_LIST_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall"
+!define UNINSTALL_KEY "${UNINSTALL_LIST_KEY}\${APP_KEY}"
 ; The browser-emulation value's key, and the keys above it that a fresh profile may lack.
 !define IE_KEY "Software\Microsoft\Internet Explorer"
 !define IE_MAIN_KEY "${IE_KEY}\Main"
@@ -193,7 +195,12 @@ Section "Install"
     CreateShortcut "${SHORTCUT}" "$INSTDIR\tvportal.exe" "" "$INSTDIR\tvportal.exe" 0 SW_SHOWNORMAL "" \
         "${DISPLAY_NAME}"
 
+    ; A fresh profile may have no list of installed programs yet: the uninstaller removes the
+    ; list's key again, when empty, if this made it.
+    StrCpy $0 0
+    !insertmacro COUNT_MISSING_KEY "${UNINSTALL_LIST_KEY}"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${DISPLAY_NAME}"
+    WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "UninstallListMade" $0
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\tvportal.exe,0"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
@@ -270,6 +277,10 @@ Section "Uninstall"
         ${Next}
         Delete "${SHORTCUT}"
         Call un.RemoveBrowserEmulation
+        ReadRegDWORD $0 SHCTX "${UNINSTALL_KEY}" "UninstallListMade"
         DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+        ${If} $0 = 1
+            DeleteRegKey /ifempty SHCTX "${UNINSTALL_LIST_KEY}"
+        ${EndIf}
     ${EndIf}
 SectionEnd
