@@ -2,6 +2,7 @@
 """Lays out the Windows programs as they are installed, for the installer and the portable zip.
 
     stage.py --stage DIR --lists DIR --build DIR --source DIR --strip PROGRAM [--scdoc PROGRAM]
+             [--webview2-licence FILE]
 
 DIR of --stage receives exactly these files (anything else in it is removed):
 
@@ -9,7 +10,7 @@ DIR of --stage receives exactly these files (anything else in it is removed):
     assets/...                       the portal's pictures, icons and pointers (it looks for them
                                      beside tvportal.exe), copied from the build folder
     WebView2Loader.dll               only when the build folder has one beside tvportal.exe,
-    licenses/WebView2.txt            with its licence when WebView2Loader.LICENSE.txt lies there too
+    licenses/WebView2.txt            with its licence (the SDK's LICENSE.txt, --webview2-licence)
     docs/tvdir.txt                   tvdir's manual page as text (when scdoc and groff are there)
     docs/directory-guide.txt         the guide for whoever maintains the directory page
     licenses/tvportal.txt            the project's licence
@@ -39,10 +40,7 @@ RUNTIME_LICENCES = {  # staged name -> Debian's copyright file of the package th
     "licenses/mingw-w64-runtime.txt": "/usr/share/doc/mingw-w64-common/copyright",
     "licenses/gcc-runtime.txt": "/usr/share/doc/gcc-mingw-w64-base/copyright",
 }
-OPTIONAL_BESIDE_PORTAL = {  # file in the build folder -> staged name
-    "WebView2Loader.dll": "WebView2Loader.dll",
-    "WebView2Loader.LICENSE.txt": "licenses/WebView2.txt",
-}
+WEBVIEW2_LOADER = "WebView2Loader.dll"
 
 
 def windows_text(text):
@@ -70,12 +68,11 @@ def wanted_files(args):
     for path in sorted(assets.rglob("*")):
         if path.is_file():
             files[str(PurePosixPath("assets", *path.relative_to(assets).parts))] = ("copy", path)
-    for name, staged in OPTIONAL_BESIDE_PORTAL.items():
-        if (build / name).is_file():
-            if staged.endswith(".txt"):
-                files[staged] = ("text", (build / name).read_text(encoding="utf-8-sig"))
-            else:
-                files[staged] = ("copy", build / name)
+    if (build / WEBVIEW2_LOADER).is_file():
+        if not args.webview2_licence or not Path(args.webview2_licence).is_file():
+            sys.exit(f"stage: {WEBVIEW2_LOADER} is in {build} but its licence is not (--webview2-licence)")
+        files[WEBVIEW2_LOADER] = ("copy", build / WEBVIEW2_LOADER)
+        files["licenses/WebView2.txt"] = ("text", Path(args.webview2_licence).read_text(encoding="utf-8-sig"))
     page = manual_page_text(source / "docs/man/tvdir.1.scd", args.scdoc)
     if page is not None:
         files["docs/tvdir.txt"] = ("text", page)
@@ -152,6 +149,7 @@ def main():
     for option in ("--stage", "--lists", "--build", "--source", "--strip"):
         parser.add_argument(option, required=True)
     parser.add_argument("--scdoc")
+    parser.add_argument("--webview2-licence")
     args = parser.parse_args()
     stage, lists = Path(args.stage), Path(args.lists)
 
