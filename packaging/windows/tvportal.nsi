@@ -86,8 +86,9 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "MIT licence"
 Var AllUsers ; 1 when installing or removing the install for all users
 
 ; Quits unless the process may write for all users. A silent run ends with 740 (elevation
-; required); otherwise the user may start the same program again elevated.
-!macro DEFINE_REQUIRE_ADMINISTRATOR PREFIX ARGUMENTS
+; required); otherwise the user may start PROGRAM again elevated (the uninstaller runs from a
+; copy in the temporary folder: it is the installed uninstall.exe that starts again).
+!macro DEFINE_REQUIRE_ADMINISTRATOR PREFIX PROGRAM ARGUMENTS
     Function ${PREFIX}RequireAdministrator
         UserInfo::GetAccountType
         Pop $0
@@ -102,12 +103,12 @@ Var AllUsers ; 1 when installing or removing the install for all users
         SetErrorLevel ${ERROR_CANCELLED}
         Quit
     elevate:
-        ExecShell "runas" "$EXEPATH" "${ARGUMENTS}"
+        ExecShell "runas" "${PROGRAM}" "${ARGUMENTS}"
         Quit
     FunctionEnd
 !macroend
-!insertmacro DEFINE_REQUIRE_ADMINISTRATOR "" "/ALLUSERS"
-!insertmacro DEFINE_REQUIRE_ADMINISTRATOR "un." "_?=$INSTDIR"
+!insertmacro DEFINE_REQUIRE_ADMINISTRATOR "" "$EXEPATH" "/ALLUSERS"
+!insertmacro DEFINE_REQUIRE_ADMINISTRATOR "un." "$INSTDIR\uninstall.exe" ""
 
 Function .onInit
     SetRegView 64 ; the program is 64-bit: its settings and its entry are in the registry's 64-bit view
