@@ -42,9 +42,14 @@ WINE_SECONDS = 60  # any one Wine program, the installer included
 SESSION_END_SECONDS = 60  # the prefix's Wine session ending once its last program has
 START_SECONDS = 60  # the portal's first start in the prefix, up to its directory request
 
+# A few of the files both packages must hold (the rest: whatever the portable zip holds).
+ESSENTIAL_FILES = ["tvportal.exe", "tvdir.exe", "assets/background.jpg", "assets/icons/tvportal.png",
+                   "docs/tvdir.txt", "docs/directory-guide.txt", "licenses/tvportal.txt"]
+
 # Registry values Wine rewrites at every start of a prefix: (key pattern, value name pattern).
 WINE_OWN_CHANGES = [
-    (r"System\\CurrentControlSet\\(Control|Enum)\\.*", r".*"),  # the display and input devices found
+    # the display and input devices found
+    (r"System\\CurrentControlSet\\(Control\\(Class|DeviceClasses)|Enum)\\.*", r".*"),
     (r"Software\\Wine\\.*", r".*"),
     (r"Software\\Microsoft\\Windows NT\\CurrentVersion", r"(InstallDate|InstallTime)"),
     # Wine's WinINet (the portal's HTTP client) writes the proxy switch, which Windows always has
@@ -183,12 +188,15 @@ def registry_changes(before, after):
 
 
 def expected_install(session, scenario):
-    """What one install must have made: (install folder, shortcut, files below the prefix's drive)."""
+    """What one install must have made: the install folder (Windows path), the shortcut (this
+    system's path), the files and folders below the prefix's drive, and the folders above them."""
     folder = scenario["folder"](session)
     shortcut = session.unix_path(scenario["start_menu"](session)) / f"{DISPLAY_NAME}.lnk"
     relative = session.unix_path(folder).relative_to(session.drive)
     with zipfile.ZipFile(session.zip) as packed:
         names = [n.split("/", 1)[1].rstrip("/") for n in packed.namelist() if "/" in n.rstrip("/")]
+    missing = [name for name in ESSENTIAL_FILES if name not in names]
+    check(not missing, f"the portable zip lacks {missing}")
     files = {str(relative.joinpath(*name.split("/"))) for name in names} | {str(relative / "uninstall.exe")}
     parents = {str(parent) for name in files for parent in Path(name).parents if parent != Path(".")}
     return folder, shortcut, files | {str(shortcut.relative_to(session.drive))}, parents
