@@ -49,6 +49,7 @@ SetCompressor /SOLID lzma
 !define SHORTCUT "$SMPROGRAMS\${DISPLAY_NAME}.lnk"
 !define ERROR_ELEVATION_REQUIRED 740
 !define ERROR_CANCELLED 1223
+!define ERROR_SHARING_VIOLATION 32
 
 Name "${DISPLAY_NAME}"
 OutFile "${OUTFILE}"
@@ -73,6 +74,8 @@ LangString NeedsAdministrator ${LANG_ENGLISH} \
     "Installing or removing ${DISPLAY_NAME} for all users needs administrator rights.$\r$\n$\r$\nStart again as administrator?"
 LangString NeedsAdministrator ${LANG_SIMPCHINESE} \
     "为所有用户安装或卸载${DISPLAY_NAME}需要管理员权限。$\r$\n$\r$\n以管理员身份重新启动吗？"
+LangString PortalRunning ${LANG_ENGLISH} "${DISPLAY_NAME} is running. Close it, then retry."
+LangString PortalRunning ${LANG_SIMPCHINESE} "${DISPLAY_NAME}正在运行。请先关闭它，然后重试。"
 
 VIProductVersion "${VERSION}.0"
 VIFileVersion "${VERSION}.0"
@@ -109,6 +112,32 @@ Var AllUsers ; 1 when installing or removing the install for all users
 !macroend
 !insertmacro DEFINE_REQUIRE_ADMINISTRATOR "" "$EXEPATH" "/ALLUSERS"
 !insertmacro DEFINE_REQUIRE_ADMINISTRATOR "un." "$INSTDIR\uninstall.exe" ""
+
+; Quits while the installed portal runs: Windows keeps a running program's file, so replacing or
+; removing it would fail half-way. A silent run ends with 32 (sharing violation).
+!macro DEFINE_REQUIRE_PORTAL_CLOSED PREFIX
+    Function ${PREFIX}RequirePortalClosed
+        ${IfNot} ${FileExists} "$INSTDIR\tvportal.exe"
+            Return
+        ${EndIf}
+    retry:
+        ClearErrors
+        FileOpen $0 "$INSTDIR\tvportal.exe" a ; opening it for writing fails while it runs
+        ${IfNot} ${Errors}
+            FileClose $0
+            Return
+        ${EndIf}
+        ${If} ${Silent}
+            SetErrorLevel ${ERROR_SHARING_VIOLATION}
+            Quit
+        ${EndIf}
+        MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(PortalRunning)" IDRETRY retry
+        SetErrorLevel ${ERROR_CANCELLED}
+        Quit
+    FunctionEnd
+!macroend
+!insertmacro DEFINE_REQUIRE_PORTAL_CLOSED ""
+!insertmacro DEFINE_REQUIRE_PORTAL_CLOSED "un."
 
 Function .onInit
     SetRegView 64 ; the program is 64-bit: its settings and its entry are in the registry's 64-bit view
@@ -162,6 +191,7 @@ Function WriteBrowserEmulation
 FunctionEnd
 
 Section "Install"
+    Call RequirePortalClosed
     ; A former install in this folder goes first, through its own uninstaller, so that files a
     ; former version had and this one has not do not stay behind. The folders above the install
     ; folder that it had made are still this install's to remove.
@@ -235,6 +265,7 @@ Function un.onInit
     ${If} $0 == $INSTDIR
         StrCpy $OwnsEntry 1
     ${EndIf}
+    Call un.RequirePortalClosed
 FunctionEnd
 
 Function un.RemoveBrowserEmulation

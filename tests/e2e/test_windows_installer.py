@@ -12,7 +12,8 @@ value found in place):
      first one with its own uninstaller and installs again);
   3. per user, the Start-menu entry starts the installed tvportal.exe (`wine start` on the .lnk),
      which reads the directory from the server (its request log is the evidence) and shows its
-     main window; the test then ends that process by its process id;
+     main window; while it runs, the installer and the uninstaller end with 32 (sharing
+     violation) and change nothing; the test then ends the portal by its process id;
   4. the silent uninstaller (it copies itself to the temporary folder and returns at once: the
      test waits for the prefix's Wine session to end) and then a restart of the prefix (which
      deletes the uninstaller's temporary copy, as Windows does at its next start) leave the
@@ -38,6 +39,7 @@ from harness import MAIN_TITLE, Failure, check
 EMULATION_KEY = r"Software\Microsoft\Internet Explorer\Main\FeatureControl\FEATURE_BROWSER_EMULATION"
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\tvportal"
 DISPLAY_NAME = "网络电视 Network TV portal"
+SHARING_VIOLATION = 32  # the exit status of both while the portal runs
 WINE_SECONDS = 60  # any one Wine program, the installer included
 SESSION_END_SECONDS = 60  # the prefix's Wine session ending once its last program has
 START_SECONDS = 60  # the portal's first start in the prefix, up to its directory request
@@ -272,6 +274,20 @@ def running(pid):
         return False
 
 
+def refused_while_running(session, folder):
+    """The installer and the uninstaller leave a running portal's folder alone and say so."""
+    def listing():
+        return sorted((str(p), p.stat().st_size, p.stat().st_mtime_ns)
+                      for p in session.unix_path(folder).rglob("*") if p.is_file())
+    before = listing()
+    status = session.wine(str(session.installer), "/S")
+    check(status == SHARING_VIOLATION, f"the installer ended with {status} while the portal ran")
+    # Run in place (_?=), so that its exit status is its own and not that of its starter.
+    status = session.wine(f"{folder}\\uninstall.exe", "/S", f"_?={folder}")
+    check(status == SHARING_VIOLATION, f"the uninstaller ended with {status} while the portal ran")
+    check(listing() == before, "the install folder changed while the portal ran")
+
+
 def end_portal(session, pid):
     os.kill(pid, signal.SIGTERM)
     harness.wait_for(lambda: not running(pid), 20, "the portal to end", interval=0.2)
@@ -333,6 +349,7 @@ def body(session):
             check(not changes, "a second install changed the registry:\n  " + "\n  ".join(changes))
         if scenario["launch"]:
             pid = start_from_shortcut(session, shortcut, folder)
+            refused_while_running(session, folder)
             end_portal(session, pid)
         uninstall(session, folder)
         after = session.snapshot()
