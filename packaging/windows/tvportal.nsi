@@ -22,6 +22,8 @@
 ; installer made it and it is empty), and the emulation setting (put back as it
 ; was when the installer found another value there; the registry keys above it removed when the
 ; installer made them and they are empty). What the installer found in place stays.
+;
+; Neither changes anything while the installed tvportal.exe runs (a silent run ends with 32).
 
 Unicode true
 Target amd64-unicode
