@@ -10,7 +10,7 @@ value found in place):
      FEATURE_BROWSER_EMULATION tvportal.exe = 11001 under the same root;
   2. per user, a second silent install over the first changes none of that (it removes the
      first one with its own uninstaller and installs again);
-  3. per user, the Start-menu entry starts the installed tvportal.exe (`wine start` on the .lnk),
+  3. the Start-menu entry starts the installed tvportal.exe (`wine start` on the .lnk),
      which reads the directory from the server (its request log is the evidence) and shows its
      main window; while it runs, the installer and the uninstaller end with 32 (sharing
      violation) and change nothing; the test then ends the portal by its process id;
@@ -102,6 +102,14 @@ class InstallerSession(harness.Session):
         if result.returncode in (124, 137):
             raise Failure(f"wine {' '.join(arguments)} did not end in {seconds} s: {result.stdout[-2000:]}")
         return result.returncode
+
+    def wine_command_line(self, line):
+        """Runs one Windows command line as written, through a batch file outside the prefix
+        (`wine` would quote an argument with spaces, such as an uninstaller's _?=FOLDER, which
+        must stand unquoted at the end); returns its exit status."""
+        batch = Path(os.environ["WINE_TEST_RUN_DIR"]) / "command.bat"
+        batch.write_bytes(f"@echo off\r\n{line}\r\nexit /b %ERRORLEVEL%\r\n".encode("ascii"))
+        return self.wine("cmd", "/c", "Z:" + str(batch).replace("/", "\\"))
 
     def session_end(self):
         """Waits for every program of the prefix to end and Wine to write its registry files."""
@@ -231,7 +239,7 @@ def check_installed(session, scenario, baseline):
     return shortcut, (files, registry)
 
 
-def start_from_shortcut(session, shortcut, folder):
+def start_from_shortcut(session, shortcut, folder, label):
     """Starts the portal through its Start-menu entry; returns the installed portal's process id."""
     session.serve(harness.demo_values(session.source), seconds=120)
     output = open(session.out / "portal.out", "w")
@@ -243,10 +251,10 @@ def start_from_shortcut(session, shortcut, folder):
     session.portal_pid = pid
     session.main = harness.wait_for(lambda: session.window(MAIN_TITLE), 20, "the main window")
     time.sleep(2.0)
-    screen = session.screenshot("installed-portal")
+    screen = session.screenshot(f"{label}-portal")
     left, top, width, height = session.geometry(session.main)
     subprocess.run(["convert", str(screen), "-crop", f"{width}x{height}+{left}+{top}", "+repage",
-                    str(session.out / "screenshots" / "installed-portal-window.png")], check=True, timeout=20)
+                    str(session.out / "screenshots" / f"{label}-portal-window.png")], check=True, timeout=20)
     return pid
 
 
@@ -274,16 +282,16 @@ def running(pid):
         return False
 
 
-def refused_while_running(session, folder):
+def refused_while_running(session, scenario, folder):
     """The installer and the uninstaller leave a running portal's folder alone and say so."""
     def listing():
         return sorted((str(p), p.stat().st_size, p.stat().st_mtime_ns)
                       for p in session.unix_path(folder).rglob("*") if p.is_file())
     before = listing()
-    status = session.wine(str(session.installer), "/S")
+    status = session.wine(str(session.installer), *scenario["arguments"])
     check(status == SHARING_VIOLATION, f"the installer ended with {status} while the portal ran")
     # Run in place (_?=), so that its exit status is its own and not that of its starter.
-    status = session.wine(f"{folder}\\uninstall.exe", "/S", f"_?={folder}")
+    status = session.wine_command_line(f'"{folder}\\uninstall.exe" /S _?={folder}')
     check(status == SHARING_VIOLATION, f"the uninstaller ended with {status} while the portal ran")
     check(listing() == before, "the install folder changed while the portal ran")
 
@@ -323,7 +331,7 @@ SCENARIOS = [
     {"name": "per machine", "arguments": ["/S", "/ALLUSERS"], "root": "HKLM", "emulation_before": 7000,
      "folder": lambda s: "C:\\Program Files\\tvportal",
      "start_menu": lambda s: "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs",
-     "again": False, "launch": False},
+     "again": False, "launch": True},
 ]
 
 
@@ -348,8 +356,8 @@ def body(session):
             changes = [c for c in registry_changes(installed[1], again[1]) if "EstimatedSize" not in c]
             check(not changes, "a second install changed the registry:\n  " + "\n  ".join(changes))
         if scenario["launch"]:
-            pid = start_from_shortcut(session, shortcut, folder)
-            refused_while_running(session, folder)
+            pid = start_from_shortcut(session, shortcut, folder, scenario["name"].replace(" ", "-"))
+            refused_while_running(session, scenario, folder)
             end_portal(session, pid)
         uninstall(session, folder)
         after = session.snapshot()
