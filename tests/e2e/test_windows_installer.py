@@ -12,8 +12,10 @@ value found in place):
      first one with its own uninstaller and installs again);
   3. the Start-menu entry starts the installed tvportal.exe (`wine start` on the .lnk),
      which reads the directory from the server (its request log is the evidence) and shows its
-     main window; while it runs, the installer and the uninstaller end with 32 (sharing
-     violation) and change nothing; the test then ends the portal by its process id;
+     main window (the directory's notice board switched off, so that the main window is the
+     only one and has the keyboard); while it runs, the installer and the uninstaller end with
+     32 (sharing violation) and change nothing; then Esc closes it, and its process (known by
+     its process id, as `wine start` returns at once) ends;
   4. the silent uninstaller (it copies itself to the temporary folder and returns at once: the
      test waits for the prefix's Wine session to end) and then a restart of the prefix (which
      deletes the uninstaller's temporary copy, as Windows does at its next start) leave the
@@ -241,7 +243,9 @@ def check_installed(session, scenario, baseline):
 
 def start_from_shortcut(session, shortcut, folder, label):
     """Starts the portal through its Start-menu entry; returns the installed portal's process id."""
-    session.serve(harness.demo_values(session.source), seconds=120)
+    values = harness.demo_values(session.source)
+    values.update({"智能识别": "0", "解除封印": "0"})  # the main window alone: it has the keyboard
+    session.serve(values, seconds=120)
     output = open(session.out / "portal.out", "w")
     # `start` asks the shell to open the shortcut and returns: the portal is then known by its pid.
     session.launcher = session._start("start", [shutil.which("timeout"), "--kill-after=5", "60", "wine", "start",
@@ -297,8 +301,9 @@ def refused_while_running(session, scenario, folder):
 
 
 def end_portal(session, pid):
-    os.kill(pid, signal.SIGTERM)
-    harness.wait_for(lambda: not running(pid), 20, "the portal to end", interval=0.2)
+    session.focus(session.main)
+    session.keys("Escape")
+    harness.wait_for(lambda: not running(pid), 20, "the portal to end after Esc", interval=0.2)
     session.portal_pid = None
     session.end(session.launcher)
     session.end(session.server)
