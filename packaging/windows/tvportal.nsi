@@ -166,7 +166,7 @@ Function .onInit
     ${EndIf}
 FunctionEnd
 
-; $0: how many keys of the browser-emulation key's path are missing, counted from the deepest.
+; Adds 1 to $0 when KEY does not exist under SHCTX (uses $1): the keys an install had to make.
 !macro COUNT_MISSING_KEY KEY
     ClearErrors
     EnumRegKey $1 SHCTX "${KEY}" 0
