@@ -3,8 +3,9 @@
 scripts/lib/wine-test --display --host (its browser a recording stub, a private network and Xvfb),
 against the loopback sample server; every Wine program it starts is bounded by `timeout`.
 
-For each way of installing (per user, the default; per machine with /ALLUSERS, over an emulation
-value found in place):
+The installer's manifest asks to run as the user who starts it (Windows would show no elevation
+prompt; Wine runs everything as an administrator). For each way of installing (per user, the
+default; per machine with /ALLUSERS, over an emulation value found in place):
   1. the silent installer (/S) ends with 0 and installs exactly the portable zip's files plus
      uninstall.exe, a Start-menu entry, the Uninstall entry with its values and
      FEATURE_BROWSER_EMULATION tvportal.exe = 11001 under the same root;
@@ -342,6 +343,10 @@ SCENARIOS = [
 
 def body(session):
     version = re.search(r"tvportal-setup-(.+)\.exe$", session.installer.name).group(1)
+    # Wine runs everything with administrator rights, so what Windows would ask for is read from the
+    # installer's manifest: to run as the user who starts it, with no elevation prompt.
+    check(b'requestedExecutionLevel level="asInvoker"' in session.installer.read_bytes(),
+          "the installer's manifest does not ask to run as the invoking user (no elevation)")
     check(session.wine("cmd", "/c", "exit") == 0, "Wine does not start in the prefix")
     for scenario in SCENARIOS:
         scenario["version"] = version
