@@ -3,20 +3,13 @@
 // changes in portal_window_input.cpp.
 #include "ui/gtk/portal_window.h"
 
-#include "core/gbk_convert.h"
 #include "ui/control_kinds.h"
-#include "ui/gtk/accessibility.h"
-#include "ui/gtk/widgets/date_box.h"
 #include "ui/gtk/widgets/jpeg_picture.h"
-#include "ui/gtk/widgets/label_widget.h"
-#include "ui/gtk/widgets/picture_box.h"
 #include "ui/gtk/widgets/window_shape.h"
 
 #include <algorithm>
 #include <array>
 #include <gdkmm/general.h>
-#include <gtkmm/button.h>
-#include <gtkmm/entry.h>
 #include <gtkmm/eventbox.h>
 
 namespace tv::ui::gtk {
@@ -28,27 +21,6 @@ constexpr std::array<int, 7> kIconSizes = {16, 24, 32, 48, 64, 128, 256};
 // The properties a control shows, each applied once when the control is built.
 constexpr std::array kControlProperties = {Property::Visible, Property::Size,    Property::Text,
                                            Property::Date,    Property::Address, Property::Tip};
-
-// The caption as the widget shows it: the definition's own text (UTF-8, as written) until a
-// handler sets another, which comes as GBK.
-void apply_text(Control &control) {
-    const std::string_view defined = control.def->caption;
-    const Text &text = control.values->text;
-    const std::string utf8 = text == gbk_from_utf8(defined) ? std::string(defined) : utf8_from_gbk(text);
-    std::visit(Overloaded{
-                   [&](LabelWidget *label) {
-                       label->set_caption(utf8);
-                       update_label_name(control);
-                   },
-                   [&](Gtk::Button *button) {
-                       button->set_label(utf8);
-                       fit_caption(*button, control.values->width);
-                   },
-                   [&](Gtk::Entry *entry) { entry->set_text(utf8); },
-                   [](const auto &) {},
-               },
-               control.widget);
-}
 
 } // namespace
 
@@ -149,14 +121,11 @@ bool PortalWindow::seen(const Control &control) const {
 // the path every later change takes.
 void PortalWindow::build_look(std::size_t level) {
     Control &c = *bottom_to_top_[level];
-    build_widgets(c, resources_);
+    build_widgets(c, resources_, *this);
     layer_->place(*c.slot, Rect{c.def->left, c.def->top, c.values->width, c.values->height}, static_cast<int>(level));
-    connect_events(c);
-    connect_feedback(c);
     for (Property property : kControlProperties)
         apply(c, property);
-    if (auto *box = widget_as<PictureBox>(c))
-        box->set_under_browser(model_.under_browser(def_.id, c.def->name));
+    c.view->set_under_browser(model_.under_browser(def_.id, c.def->name));
 }
 
 void PortalWindow::build_now(Control &control) {
@@ -294,26 +263,11 @@ void PortalWindow::apply(Control &control, Property property) {
         return;
     applying_ = true;
     switch (property) {
-    case Property::Text:
-        apply_text(control);
-        break;
     case Property::Visible:
         control.slot->set_visible(values.visible);
         break;
     case Property::Size:
         layer_->set_rect(*control.slot, Rect{control.def->left, control.def->top, values.width, values.height});
-        if (auto *button = widget_as<Gtk::Button>(control))
-            fit_caption(*button, values.width);
-        break;
-    case Property::Date:
-        if (auto *box = widget_as<DateBox>(control))
-            box->set_value_of_date(values.date);
-        break;
-    case Property::Address:
-        // A browser that has loaded nothing stays empty for an empty address.
-        if (BrowserView *browser = browser_of(control);
-            browser != nullptr && !(values.address.empty() && browser->uri().empty()))
-            browser->load(utf8_from_gbk(values.address));
         break;
     case Property::Tip:
         if (!values.tip.empty() || control.slot->get_has_tooltip())
@@ -322,13 +276,14 @@ void PortalWindow::apply(Control &control, Property property) {
     default:
         break;
     }
+    control.view->apply(control, property);
     applying_ = false;
 }
 
 void PortalWindow::show_coverage() {
     for (Control *c : bottom_to_top_)
-        if (auto *box = widget_as<PictureBox>(*c))
-            box->set_under_browser(model_.under_browser(def_.id, c->def->name));
+        if (c->view)
+            c->view->set_under_browser(model_.under_browser(def_.id, c->def->name));
 }
 
 void PortalWindow::retire() {

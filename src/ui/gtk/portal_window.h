@@ -23,7 +23,7 @@ namespace tv::ui::gtk {
 // Shows one open window of the model: its values are read from the model's record, and what the
 // user or the window manager changes on screen (typed text, a stepped date, a move, minimising)
 // goes back through the model's write-back entry points until the window is retired.
-class PortalWindow : public Gtk::Window {
+class PortalWindow : public Gtk::Window, private ControlHost {
 public:
     // The window must be open in the model; it stays open at least as long as this window.
     PortalWindow(std::string_view window, UiModel &model, EventRouter &router, const ControlResources &resources);
@@ -71,8 +71,6 @@ private:
     void build_look(std::size_t level);
     void build_focus_chain();
     void focus_first_control();
-    void connect_events(Control &control);
-    void connect_feedback(Control &control);
     void restack();
     void apply_window_functions();
     void ask_to_close();
@@ -85,8 +83,13 @@ private:
     // Gives the focus to the next control of the tab order after the focused one (or before it),
     // round to the start; to the first (or last) when none has it.
     bool move_tab_focus(bool forward);
-    bool on_slot_press(GdkEventButton *event, const Control &control);
-    bool fire_press(GdkEventButton *event, const Control &control);
+    // ControlHost: what the controls' widgets report.
+    const WindowDef &window_def() const override { return def_; }
+    void fire(const Control &control, EventKind kind) override;
+    bool painted_press(GdkEventButton *event, const Control &control) override;
+    bool widget_press(GdkEventButton *event, const Control &control) override;
+    void text_typed(const Control &control, std::string_view utf8_text) override;
+    void date_picked(const Control &control, const DateTime &value) override;
     void load_icons(const std::filesystem::path &icons_dir);
 
     bool on_draw(const Cairo::RefPtr<Cairo::Context> &cr) override;

@@ -2,6 +2,7 @@
 #include "ui/gtk/portal_window.h"
 
 #include "ui/control_kinds.h"
+#include "ui/gtk/widgets/browser_view.h"
 
 #include <algorithm>
 #include <gdk/gdkkeysyms.h>

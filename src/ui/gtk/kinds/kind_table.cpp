@@ -1,0 +1,44 @@
+// Which view shows each kind: a table by ControlKind, checked against the kind traits.
+#include "ui/control_kinds.h"
+#include "ui/gtk/kinds/kinds.h"
+
+#include <array>
+
+namespace tv::ui::gtk {
+namespace {
+
+using MakeView = std::unique_ptr<KindView> (*)();
+
+constexpr std::size_t at(ControlKind kind) {
+    return static_cast<std::size_t>(kind);
+}
+
+constexpr std::array<MakeView, kKindTraits.size()> kViews = [] {
+    std::array<MakeView, kKindTraits.size()> views{};
+    views[at(ControlKind::Button)] = &make_button_view;
+    views[at(ControlKind::EditBox)] = &make_edit_box_view;
+    views[at(ControlKind::Label)] = &make_label_view;
+    views[at(ControlKind::TransparentLabel)] = &make_label_view;
+    views[at(ControlKind::PictureBox)] = &make_picture_box_view;
+    views[at(ControlKind::DateBox)] = &make_date_box_view;
+    views[at(ControlKind::Browser)] = &make_browser_view;
+    return views;
+}();
+
+// Every kind with a look has a view, and no other kind has one.
+constexpr bool views_match_traits() {
+    for (const KindTraits &traits : kKindTraits)
+        if (traits.has_look != (kViews[at(traits.kind)] != nullptr))
+            return false;
+    return true;
+}
+static_assert(views_match_traits(), "each kind with a look has its view in kViews, and only those");
+
+} // namespace
+
+std::unique_ptr<KindView> make_kind_view(ControlKind kind) {
+    const MakeView make = kViews[at(kind)];
+    return make == nullptr ? nullptr : make();
+}
+
+} // namespace tv::ui::gtk
