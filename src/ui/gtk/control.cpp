@@ -9,7 +9,7 @@ namespace tv::ui::gtk {
 Gtk::Widget *main_widget(Control &control) {
     if (control.view)
         return control.view->widget();
-    return control.slot;
+    return control.placed;
 }
 
 Gtk::Widget *focus_widget(Control &control) {

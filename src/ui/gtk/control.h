@@ -16,16 +16,25 @@ class Widget;
 
 namespace tv::ui::gtk {
 
+class ControlLayer;
+
 struct Control {
     const ControlDef *def = nullptr;
     // The values in the model; they live as long as the window is open.
     const ControlValues *values = nullptr;
-    // The box that places, stacks, shows and hides the control's widgets. The window's layer
-    // owns it; null for components without a look (timers, tips, menu styler), and for a
+    // What the window places, stacks, shows, hides, sizes and gives the tip to: the slot of a
+    // kind with windows of its own, or the widget of a kind painted into its window's sheet. Its
+    // layer owns it; null for components without a look (timers, tips, menu styler), and for a
     // control whose widgets are not built yet because it has not been seen: until then the
     // values are all there is of it.
+    Gtk::Widget *placed = nullptr;
+    // The box with a window of its own that holds the widgets of a kind that is not painted into
+    // its window's sheet (buttons, edit boxes, the date box, the browser); else null.
     Gtk::EventBox *slot = nullptr;
-    // The kind's widgets; null while the slot is.
+    // Where `placed` lies: the window's layer, or the sheet of the painted controls it is
+    // stacked with.
+    ControlLayer *layer = nullptr;
+    // The kind's widgets; null while `placed` is.
     std::unique_ptr<KindView> view;
     std::unique_ptr<ControlTimer> timer;
 };

@@ -18,7 +18,7 @@ Gtk::EventBox *make_slot() {
     return slot;
 }
 
-// What every control with a look gets: its pointer.
+// The pointer over a control with a window of its own.
 void set_pointer(Control &control, const ControlResources &resources) {
     if (auto cursor = resources.pointers.cursor(control.def->pointer)) {
         control.slot->signal_realize().connect(
@@ -69,13 +69,21 @@ bool has_look(ControlKind kind) {
 }
 
 void build_widgets(Control &control, const ControlResources &resources, ControlHost &host) {
-    if (!has_look(control.def->kind) || control.slot != nullptr)
+    if (!has_look(control.def->kind) || control.placed != nullptr)
         return;
-    control.slot = make_slot();
     control.view = make_kind_view(control.def->kind);
-    control.view->build(control, resources, host);
+    if (paints_into_window(control.def->kind)) {
+        // Its sheet shows the pointer over it and takes its presses (PortalWindow).
+        control.view->build(control, resources, host);
+        control.placed = control.view->widget();
+        control.placed->show();
+    } else {
+        control.slot = make_slot();
+        control.placed = control.slot;
+        control.view->build(control, resources, host);
+        set_pointer(control, resources);
+    }
     control.view->describe(control);
-    set_pointer(control, resources);
 }
 
 } // namespace tv::ui::gtk

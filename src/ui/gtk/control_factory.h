@@ -28,8 +28,9 @@ std::unique_ptr<Control> build_control(const ControlDef &def, const ControlValue
 // Whether the kind has a look (KindTraits::has_look): widgets in a slot of the window's layer.
 bool has_look(ControlKind kind);
 
-// Creates the slot and the kind's widgets of a control that has a look, not yet placed in a
-// window, from its definition alone, connects their input to `host` and describes them to
+// Creates the kind's widgets of a control that has a look (in a slot with a window, with its
+// pointer, unless the kind paints into its window's sheet), not yet placed in a window, from its
+// definition alone, connects their input to `host` and describes them to
 // assistive technologies. The values that change (caption, visibility, size, date, address, tip)
 // are none of the factory's: the window applies each of them right after, through the path
 // every later change takes.

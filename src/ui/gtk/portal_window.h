@@ -7,6 +7,7 @@
 #include "ui/gtk/control_factory.h"
 #include "ui/gtk/pointers.h"
 #include "ui/gtk/widgets/control_layer.h"
+#include "ui/gtk/widgets/painted_sheet.h"
 #include "ui/model/ui_model.h"
 
 #include <cairomm/surface.h>
@@ -69,6 +70,12 @@ private:
     // Whether a control can be seen: shown, and not beneath a shown browser that covers it whole.
     bool seen(const Control &control) const;
     void build_look(std::size_t level);
+    // Puts a control just built at its level: in the layer, or in the sheet of its run of painted
+    // controls (made when the run's first control is built).
+    void place_control(Control &control, std::size_t level);
+    PaintedSheet &sheet_for(std::size_t level);
+    bool press_on_painted(Gtk::Widget &widget, GdkEventButton *event);
+    Control *placed_as(const Gtk::Widget *widget) const;
     void build_focus_chain();
     void focus_first_control();
     void restack();
@@ -110,6 +117,11 @@ private:
     // The controls that have a look, lowest first; their index is their level in the layer. Only
     // those seen have widgets: the others get them when they first come into sight.
     std::vector<Control *> bottom_to_top_;
+    // For each level, the lowest level of the run of painted controls it belongs to (controls
+    // stacked one after another that paint into their window), or -1 for a control with windows
+    // of its own; and by that lowest level, the run's sheet once made.
+    std::vector<int> run_of_level_;
+    std::map<int, PaintedSheet *> sheets_;
     Cairo::RefPtr<Cairo::ImageSurface> background_;
     Rect placed_; // the rectangle last given to the window system
     bool retired_ = false;

@@ -9,26 +9,31 @@ namespace {
 
 using MakeView = std::unique_ptr<KindView> (*)();
 
+struct KindClass {
+    MakeView make = nullptr;
+    bool painted = false; // paints into its window's sheet
+};
+
 constexpr std::size_t at(ControlKind kind) {
     return static_cast<std::size_t>(kind);
 }
 
-constexpr std::array<MakeView, kKindTraits.size()> kViews = [] {
-    std::array<MakeView, kKindTraits.size()> views{};
-    views[at(ControlKind::Button)] = &make_button_view;
-    views[at(ControlKind::EditBox)] = &make_edit_box_view;
-    views[at(ControlKind::Label)] = &make_label_view;
-    views[at(ControlKind::TransparentLabel)] = &make_label_view;
-    views[at(ControlKind::PictureBox)] = &make_picture_box_view;
-    views[at(ControlKind::DateBox)] = &make_date_box_view;
-    views[at(ControlKind::Browser)] = &make_browser_view;
+constexpr std::array<KindClass, kKindTraits.size()> kViews = [] {
+    std::array<KindClass, kKindTraits.size()> views{};
+    views[at(ControlKind::Button)] = {&make_button_view, false};
+    views[at(ControlKind::EditBox)] = {&make_edit_box_view, false};
+    views[at(ControlKind::Label)] = {&make_label_view, true};
+    views[at(ControlKind::TransparentLabel)] = {&make_label_view, true};
+    views[at(ControlKind::PictureBox)] = {&make_picture_box_view, true};
+    views[at(ControlKind::DateBox)] = {&make_date_box_view, false};
+    views[at(ControlKind::Browser)] = {&make_browser_view, false};
     return views;
 }();
 
 // Every kind with a look has a view, and no other kind has one.
 constexpr bool views_match_traits() {
     for (const KindTraits &traits : kKindTraits)
-        if (traits.has_look != (kViews[at(traits.kind)] != nullptr))
+        if (traits.has_look != (kViews[at(traits.kind)].make != nullptr))
             return false;
     return true;
 }
@@ -37,8 +42,12 @@ static_assert(views_match_traits(), "each kind with a look has its view in kView
 } // namespace
 
 std::unique_ptr<KindView> make_kind_view(ControlKind kind) {
-    const MakeView make = kViews[at(kind)];
+    const MakeView make = kViews[at(kind)].make;
     return make == nullptr ? nullptr : make();
+}
+
+bool paints_into_window(ControlKind kind) {
+    return kViews[at(kind)].painted;
 }
 
 } // namespace tv::ui::gtk

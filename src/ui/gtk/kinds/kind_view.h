@@ -52,7 +52,8 @@ public:
     virtual ~KindView() = default;
 
     // Creates the kind's widgets from the definition alone (look, style, font, picture) and puts
-    // them in the control's slot; connects their input to `host`. The values that change are
+    // them in the control's slot, or for a kind painted into its window makes the widget that
+    // widget() returns; connects their input to `host`. The values that change are
     // shown afterwards through apply().
     virtual void build(Control &control, const ControlResources &resources, ControlHost &host) = 0;
     // The one apply path of the kind's own properties: shows `property` from the model's values,
@@ -65,6 +66,9 @@ public:
     virtual Gtk::Widget *widget() = 0;
     // Where the keyboard focus goes when the control takes it; null for kinds that do not.
     virtual Gtk::Widget *focus_widget() { return nullptr; }
+    // A press on a kind painted into its window's sheet (paints_into_window), handed on by the
+    // sheet; answers whether it was taken. Kinds with widgets of their own take presses there.
+    virtual bool press(GdkEventButton *, const Control &, ControlHost &) { return false; }
     // Whether a browser above the control covers it whole (UiModel::under_browser); told after
     // every change that can change it.
     virtual void set_under_browser(bool) {}
@@ -74,5 +78,9 @@ public:
 
 // The view of a kind with a look; null for the kinds without one.
 std::unique_ptr<KindView> make_kind_view(ControlKind kind);
+
+// Whether the kind's widget paints into its window's sheet (widgets/painted_sheet.h) rather than
+// having windows of its own: labels, transparent labels and the picture box.
+bool paints_into_window(ControlKind kind);
 
 } // namespace tv::ui::gtk

@@ -1,6 +1,7 @@
-// The label and the transparent label: painted with the definition's look (widgets/label_painter.h),
-// named for assistive technologies by the caption drawn; a press drags a drag-anywhere window
-// (plain labels) or raises LeftButtonDown, and labels that act on a press offer it as an action.
+// The label and the transparent label: painted with the definition's look (widgets/label_painter.h)
+// into their window's sheet, named for assistive technologies by the caption drawn; a press drags
+// a drag-anywhere window (plain labels) or raises LeftButtonDown, and labels that act on a press
+// offer it as an action.
 #include "ui/gtk/accessibility.h"
 #include "ui/gtk/control.h"
 #include "ui/gtk/control_factory.h"
@@ -8,8 +9,6 @@
 #include "ui/gtk/kinds/kinds.h"
 #include "ui/gtk/widgets/jpeg_picture.h"
 #include "ui/gtk/widgets/label_widget.h"
-
-#include <gtkmm/eventbox.h>
 
 namespace tv::ui::gtk {
 namespace {
@@ -38,9 +37,6 @@ class LabelKind final : public KindView {
 public:
     void build(Control &control, const ControlResources &resources, ControlHost &host) override {
         label_ = Gtk::manage(new LabelWidget(label_look(*control.def, resources)));
-        put_in_slot(control, *label_);
-        control.slot->signal_button_press_event().connect(
-            [&host, &control](GdkEventButton *event) { return host.painted_press(event, control); }, false);
         if (label_takes_press(host.window_def(), *control.def))
             expose_press_action(*label_, [&host, &control] { host.fire(control, EventKind::LeftButtonDown); });
     }
@@ -49,6 +45,9 @@ public:
             return;
         label_->set_caption(shown_caption(control));
         update_label_name(control, *label_);
+    }
+    bool press(GdkEventButton *event, const Control &control, ControlHost &host) override {
+        return host.painted_press(event, control);
     }
     void describe(const Control &control) override { describe_label(control, *label_); }
     Gtk::Widget *widget() override { return label_; }
