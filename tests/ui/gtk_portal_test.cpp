@@ -52,6 +52,10 @@ struct GtkPortal : testing::FakePlatform {
             ui.request_destroy(kMainWindow);
         ui.pump_messages();
     }
+    GtkPortal(const GtkPortal &) = delete;
+    GtkPortal &operator=(const GtkPortal &) = delete;
+    GtkPortal(GtkPortal &&) = delete;
+    GtkPortal &operator=(GtkPortal &&) = delete;
 
     ui::GtkUi ui;
     Context ctx;

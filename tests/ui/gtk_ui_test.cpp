@@ -12,6 +12,7 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -148,6 +149,10 @@ public:
         std::ofstream(dir_ / "pointers" / "hotspots.txt") << "pink-arrow 8 3\n";
     }
     ~ScratchAssets() { std::filesystem::remove_all(dir_); }
+    ScratchAssets(const ScratchAssets &) = delete;
+    ScratchAssets &operator=(const ScratchAssets &) = delete;
+    ScratchAssets(ScratchAssets &&) = delete;
+    ScratchAssets &operator=(ScratchAssets &&) = delete;
     const std::filesystem::path &dir() const { return dir_; }
 
 private:
@@ -167,8 +172,8 @@ bool near(Rgb a, Rgb b, int tolerance = 40) {
 }
 
 Rgb rgba_of(const GdkRGBA &c) {
-    return Rgb{static_cast<int>(c.red * 255 + 0.5), static_cast<int>(c.green * 255 + 0.5),
-               static_cast<int>(c.blue * 255 + 0.5)};
+    return Rgb{static_cast<int>(std::lround(c.red * 255)), static_cast<int>(std::lround(c.green * 255)),
+               static_cast<int>(std::lround(c.blue * 255))};
 }
 
 Rgb css_colour(Gtk::Widget &widget, const char *property) {
@@ -207,7 +212,7 @@ protected:
         settle();
         return *w;
     }
-    Rgb screen_pixel(int x, int y) {
+    static Rgb screen_pixel(int x, int y) {
         GdkWindow *root = gdk_get_default_root_window();
         GdkPixbuf *shot = gdk_pixbuf_get_from_window(root, x, y, 1, 1);
         const guint8 *p = gdk_pixbuf_get_pixels(shot);

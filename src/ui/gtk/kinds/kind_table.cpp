@@ -2,6 +2,7 @@
 #include "ui/control_kinds.h"
 #include "ui/gtk/kinds/kinds.h"
 
+#include <algorithm>
 #include <array>
 
 namespace tv::ui::gtk {
@@ -32,10 +33,9 @@ constexpr std::array<KindClass, kKindTraits.size()> kViews = [] {
 
 // Every kind with a look has a view, and no other kind has one.
 constexpr bool views_match_traits() {
-    for (const KindTraits &traits : kKindTraits)
-        if (traits.has_look != (kViews[at(traits.kind)].make != nullptr))
-            return false;
-    return true;
+    return std::ranges::all_of(kKindTraits, [](const KindTraits &traits) {
+        return traits.has_look == (kViews[at(traits.kind)].make != nullptr);
+    });
 }
 static_assert(views_match_traits(), "each kind with a look has its view in kViews, and only those");
 

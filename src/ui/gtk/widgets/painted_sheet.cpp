@@ -21,12 +21,13 @@ void PaintedSheet::place(Gtk::Widget &child, const Rect &rect, int level, Glib::
 
 Gtk::Widget *PaintedSheet::child_at(int x, int y) const {
     const std::vector<Gtk::Widget *> &children = bottom_to_top();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        if (!(*it)->get_visible())
+    for (std::size_t i = children.size(); i-- > 0;) {
+        Gtk::Widget *child = children[i];
+        if (!child->get_visible())
             continue;
-        const Rect &r = rect_of(**it);
+        const Rect &r = rect_of(*child);
         if (x >= r.left && y >= r.top && x < r.left + std::max(r.width, 1) && y < r.top + std::max(r.height, 1))
-            return *it;
+            return child;
     }
     return nullptr;
 }
