@@ -605,11 +605,29 @@ TEST_F(GtkUiTest, PropertiesSetOnAHiddenControlShowOnceItIsBuilt) {
     EXPECT_EQ(placed_of("drag", "later").get_allocated_width(), 90);
 }
 
+// A shown tip window, GTK's own, or null.
+Gtk::Window *shown_tip() {
+    for (Gtk::Window *w : Gtk::Window::list_toplevels())
+        if (w->get_visible() && std::string_view(G_OBJECT_TYPE_NAME(w->gobj())) == "GtkTooltipWindow")
+            return w;
+    return nullptr;
+}
+
+// A tip shows when the pointer rests on its control, a painted label as well as an edit box.
 TEST_F(GtkUiTest, BalloonTipsAttachToTheirControl) {
     open("drag");
     ui_->add_balloon_tip("drag", "tips", "label", tv::gbk("按住可拖动窗口"));
+    ui_->add_balloon_tip("drag", "tips", "field", tv::gbk("输入数字"));
     EXPECT_EQ(placed_of("drag", "label").get_tooltip_text(), "按住可拖动窗口");
     EXPECT_THROW(ui_->add_balloon_tip("drag", "label", "nothing", "x"), UnknownName);
+    for (const auto &[x, y] : {std::pair{20, 20}, {95, 20}}) {
+        tv::test::move_pointer_to(*ui_, "drag", x, y);
+        settle(50);
+        tv::test::move_pointer_to(*ui_, "drag", x + 1, y);
+        EXPECT_TRUE(wait_until([] { return shown_tip() != nullptr; })) << "a tip at " << x << "," << y;
+        tv::test::move_pointer_to(*ui_, "drag", 100, 110); // the window's background: the tip goes
+        wait_until([] { return shown_tip() == nullptr; });
+    }
 }
 
 } // namespace
