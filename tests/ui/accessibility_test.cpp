@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <gtkmm/eventbox.h>
 #include <gtkmm/window.h>
 #include <string>
 #include <thread>
@@ -114,13 +113,8 @@ protected:
             std::filesystem::remove_all(assets_);
     }
     bool wait_until(const std::function<bool()> &condition) { return tv::test::pump_until(*ui_, condition); }
-    // The control's own widget; for a picture box, the one inside the box that places it.
-    AtkObject *control(std::string_view name) {
-        Gtk::Widget *widget = ui_->build_widget("main", name);
-        if (auto *slot = dynamic_cast<Gtk::EventBox *>(widget))
-            widget = slot->get_child();
-        return accessible(widget);
-    }
+    // The control's own widget.
+    AtkObject *control(std::string_view name) { return accessible(ui_->build_widget("main", name)); }
 
     std::filesystem::path assets_;
     std::unique_ptr<GtkUi> ui_;

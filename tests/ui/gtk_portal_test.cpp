@@ -8,6 +8,7 @@
 #include "gtk_test_support.h"
 #include "ui/gtk/gtk_ui.h"
 #include "ui/gtk/widgets/date_box.h"
+#include "ui/gtk/widgets/painted_sheet.h"
 #include "xvfb_display.h"
 
 #include "../support/fake_platform.h"
@@ -19,7 +20,6 @@
 #include <gtk/gtk.h>
 #include <gtkmm/button.h>
 #include <gtkmm/entry.h>
-#include <gtkmm/eventbox.h>
 #include <gtkmm/label.h>
 #include <gtkmm/window.h>
 #include <map>
@@ -52,6 +52,10 @@ struct GtkPortal : testing::FakePlatform {
             ui.request_destroy(kMainWindow);
         ui.pump_messages();
     }
+    GtkPortal(const GtkPortal &) = delete;
+    GtkPortal &operator=(const GtkPortal &) = delete;
+    GtkPortal(GtkPortal &&) = delete;
+    GtkPortal &operator=(GtkPortal &&) = delete;
 
     ui::GtkUi ui;
     Context ctx;
@@ -92,21 +96,16 @@ protected:
 };
 
 // The control that receives the pointer at a point of the window: the real pointer is moved
-// there and GDK is asked which of its windows is under it, as it does to deliver a press.
+// there and GDK is asked which of its windows is under it, as it does to deliver a press (and,
+// for a window shared by painted controls, which of them it shows there).
 std::string control_under_pointer(ui::GtkUi &ui, const WindowDef &def, int x, int y) {
-    std::map<GtkWidget *, std::string> slots;
+    std::map<Gtk::Widget *, std::string> placed;
     for (std::string_view name : def.stacking)
-        if (Gtk::EventBox *slot = test::control_slot(ui, def.id, name))
-            slots[GTK_WIDGET(slot->gobj())] = std::string(name);
-    const ui::Rect r = ui.window_rect(def.id);
-    GdkDevice *pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
-    gdk_device_warp(pointer, gdk_screen_get_default(), r.left + x, r.top + y);
-    GdkWindow *under = gdk_device_get_window_at_position(pointer, nullptr, nullptr);
-    gpointer owner = nullptr;
-    if (under != nullptr)
-        gdk_window_get_user_data(under, &owner);
-    for (auto *w = static_cast<GtkWidget *>(owner); w != nullptr; w = gtk_widget_get_parent(w))
-        if (const auto found = slots.find(w); found != slots.end())
+        if (Gtk::Widget *widget = test::control_placed(ui, def.id, name))
+            placed[widget] = std::string(name);
+    for (Gtk::Widget *w = test::placed_widget_at(test::move_pointer_to(ui, def.id, x, y)); w != nullptr;
+         w = w->get_parent())
+        if (const auto found = placed.find(w); found != placed.end())
             return found->second;
     return {};
 }
@@ -152,9 +151,16 @@ TEST_F(GtkPortalTest, PointerGoesToTheControlOnTopAfterEveryHideAndShow) {
     EXPECT_TRUE(ui().visible(kMainWindow, "图片框1")) << "按钮30 reached by the keyboard";
 }
 
-// The widgets the window's layer holds at the moment.
+// The controls whose widgets the window's layer holds at the moment, painted ones in its sheets
+// counted one by one.
 std::size_t built_widgets(Gtk::Window &window) {
-    return dynamic_cast<Gtk::Container *>(window.get_child())->get_children().size();
+    std::size_t built = 0;
+    for (Gtk::Widget *child : dynamic_cast<Gtk::Container *>(window.get_child())->get_children())
+        if (auto *sheet = dynamic_cast<ui::gtk::PaintedSheet *>(child))
+            built += sheet->get_children().size();
+        else
+            ++built;
+    return built;
 }
 
 // The tools panel lies beneath the browser in the TV view: it gets its widgets when it is first

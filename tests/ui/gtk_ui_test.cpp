@@ -12,6 +12,7 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,7 +23,6 @@
 #include <gtk/gtk.h>
 #include <gtkmm/button.h>
 #include <gtkmm/entry.h>
-#include <gtkmm/eventbox.h>
 #include <gtkmm/menu.h>
 #include <gtkmm/menuitem.h>
 #include <gtkmm/window.h>
@@ -149,6 +149,10 @@ public:
         std::ofstream(dir_ / "pointers" / "hotspots.txt") << "pink-arrow 8 3\n";
     }
     ~ScratchAssets() { std::filesystem::remove_all(dir_); }
+    ScratchAssets(const ScratchAssets &) = delete;
+    ScratchAssets &operator=(const ScratchAssets &) = delete;
+    ScratchAssets(ScratchAssets &&) = delete;
+    ScratchAssets &operator=(ScratchAssets &&) = delete;
     const std::filesystem::path &dir() const { return dir_; }
 
 private:
@@ -168,8 +172,8 @@ bool near(Rgb a, Rgb b, int tolerance = 40) {
 }
 
 Rgb rgba_of(const GdkRGBA &c) {
-    return Rgb{static_cast<int>(c.red * 255 + 0.5), static_cast<int>(c.green * 255 + 0.5),
-               static_cast<int>(c.blue * 255 + 0.5)};
+    return Rgb{static_cast<int>(std::lround(c.red * 255)), static_cast<int>(std::lround(c.green * 255)),
+               static_cast<int>(std::lround(c.blue * 255))};
 }
 
 Rgb css_colour(Gtk::Widget &widget, const char *property) {
@@ -208,7 +212,7 @@ protected:
         settle();
         return *w;
     }
-    Rgb screen_pixel(int x, int y) {
+    static Rgb screen_pixel(int x, int y) {
         GdkWindow *root = gdk_get_default_root_window();
         GdkPixbuf *shot = gdk_pixbuf_get_from_window(root, x, y, 1, 1);
         const guint8 *p = gdk_pixbuf_get_pixels(shot);
@@ -216,8 +220,8 @@ protected:
         g_object_unref(shot);
         return c;
     }
-    Gtk::EventBox &slot_of(std::string_view window, std::string_view control) {
-        return *tv::test::control_slot(*ui_, window, control);
+    Gtk::Widget &placed_of(std::string_view window, std::string_view control) {
+        return *tv::test::control_placed(*ui_, window, control);
     }
     int count(const std::string &entry) const { return ctx_.count(entry); }
 
@@ -358,6 +362,28 @@ TEST_F(GtkUiTest, WaitingKeepsTheLoopGoingButHoldsInputAndSkipsTicks) {
 
     EXPECT_THROW(ui_->wait_for([] { throw std::runtime_error("work failed"); }), std::runtime_error);
     ui_->set_timer_period("drag", "tick", 0);
+}
+
+// The labels' shared window lies over the whole window, above the edit box, and takes input only
+// where it shows a label: a press held during a read and replayed afterwards still reaches the
+// edit box beside the labels, and one on a label its label.
+TEST_F(GtkUiTest, HeldPressesReachTheControlAtTheirPlaceBesideThePaintedOnes) {
+    Gtk::Window &w = open("still");
+    ctx_.log.clear();
+    auto clicker = Glib::signal_timeout().connect(
+        [&] {
+            for (const auto &[x, y] : {std::pair{90, 20}, {20, 50}}) {
+                gdk_test_simulate_button(w.get_window()->gobj(), x, y, 1, GdkModifierType(0), GDK_BUTTON_PRESS);
+                gdk_test_simulate_button(w.get_window()->gobj(), x, y, 1, GdkModifierType(0), GDK_BUTTON_RELEASE);
+            }
+            return false;
+        },
+        50);
+    ui_->wait_for([] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
+    clicker.disconnect();
+    ASSERT_TRUE(wait_until([&] { return count("press clear") >= 1; }));
+    settle(100);
+    EXPECT_EQ(ctx_.log, (std::vector<std::string>{"press field", "press clear"}));
 }
 
 // A press on a label that drags the window, made and released during a read: when it is handled
@@ -540,10 +566,25 @@ TEST_F(GtkUiTest, BrowserLoadsOnlyWebAddressesAndTheBlankPage) {
     }
 }
 
+// The pointer over each control, as the window system shows it where the real pointer is.
 TEST_F(GtkUiTest, CustomPointersShowOverTheirControls) {
     open("drag");
-    EXPECT_NE(gdk_window_get_cursor(slot_of("drag", "label").get_window()->gobj()), nullptr);
-    EXPECT_EQ(gdk_window_get_cursor(slot_of("drag", "clear").get_window()->gobj()), nullptr) << "system arrow";
+    const struct {
+        const char *control;
+        int x, y;
+        bool custom;
+    } cases[] = {
+        {"label", 20, 20, true},
+        {"clear", 20, 50, false}, // the system arrow
+        {"label", 40, 15, true},  // back from another control
+    };
+    for (const auto &c : cases) {
+        tv::test::move_pointer_to(*ui_, "drag", c.x, c.y);
+        settle(100);
+        const tv::test::PointedWindow pointed = tv::test::move_pointer_to(*ui_, "drag", c.x, c.y);
+        ASSERT_EQ(tv::test::placed_widget_at(pointed), &placed_of("drag", c.control)) << c.control;
+        EXPECT_EQ(gdk_window_get_cursor(pointed.window) != nullptr, c.custom) << c.control;
+    }
 }
 
 // A hidden control gets its widgets when it is first shown; what was set on it before then shows,
@@ -560,15 +601,33 @@ TEST_F(GtkUiTest, PropertiesSetOnAHiddenControlShowOnceItIsBuilt) {
     settle();
     EXPECT_EQ(button->get_label(), "新的文字");
     EXPECT_TRUE(button->is_visible());
-    EXPECT_EQ(slot_of("drag", "later").get_tooltip_text(), "提示");
-    EXPECT_EQ(slot_of("drag", "later").get_allocated_width(), 90);
+    EXPECT_EQ(placed_of("drag", "later").get_tooltip_text(), "提示");
+    EXPECT_EQ(placed_of("drag", "later").get_allocated_width(), 90);
 }
 
+// A shown tip window, GTK's own, or null.
+Gtk::Window *shown_tip() {
+    for (Gtk::Window *w : Gtk::Window::list_toplevels())
+        if (w->get_visible() && std::string_view(G_OBJECT_TYPE_NAME(w->gobj())) == "GtkTooltipWindow")
+            return w;
+    return nullptr;
+}
+
+// A tip shows when the pointer rests on its control, a painted label as well as an edit box.
 TEST_F(GtkUiTest, BalloonTipsAttachToTheirControl) {
     open("drag");
     ui_->add_balloon_tip("drag", "tips", "label", tv::gbk("按住可拖动窗口"));
-    EXPECT_EQ(slot_of("drag", "label").get_tooltip_text(), "按住可拖动窗口");
+    ui_->add_balloon_tip("drag", "tips", "field", tv::gbk("输入数字"));
+    EXPECT_EQ(placed_of("drag", "label").get_tooltip_text(), "按住可拖动窗口");
     EXPECT_THROW(ui_->add_balloon_tip("drag", "label", "nothing", "x"), UnknownName);
+    for (const auto &[x, y] : {std::pair{20, 20}, {95, 20}}) {
+        tv::test::move_pointer_to(*ui_, "drag", x, y);
+        settle(50);
+        tv::test::move_pointer_to(*ui_, "drag", x + 1, y);
+        EXPECT_TRUE(wait_until([] { return shown_tip() != nullptr; })) << "a tip at " << x << "," << y;
+        tv::test::move_pointer_to(*ui_, "drag", 100, 110); // the window's background: the tip goes
+        wait_until([] { return shown_tip() == nullptr; });
+    }
 }
 
 } // namespace

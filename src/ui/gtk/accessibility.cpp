@@ -4,14 +4,11 @@
 #include "ui/control_kinds.h"
 #include "ui/gtk/control.h"
 #include "ui/gtk/control_factory.h"
-#include "ui/gtk/widgets/date_box.h"
 #include "ui/gtk/widgets/label_widget.h"
-#include "ui/gtk/widgets/picture_box.h"
 
 #include <algorithm>
 #include <cstring>
 #include <gtk/gtk-a11y.h>
-#include <gtkmm/entry.h>
 #include <string>
 
 // The accessible of a painted label: GTK's widget accessible plus the AtkAction interface, whose
@@ -146,33 +143,18 @@ AtkRole atk_role(AccessibleRole role) {
 
 } // namespace
 
-void describe_control(const Control &control) {
-    const std::string_view name = control.def->accessible_name;
-    const AtkRole role = atk_role(kind_traits(control.def->kind).role);
-    std::visit(Overloaded{
-                   [&](LabelWidget *label) {
-                       give_labels_their_accessible(*label);
-                       atk_object_set_role(accessible_of(*label), role);
-                       name_label(control, *label);
-                   },
-                   [&](Gtk::Entry *entry) { describe(*entry, role, name); },
-                   [&](DateBox *box) {
-                       describe(*box, role, name);
-                       describe(box->field(), role, name);
-                       describe(box->up_button(), ATK_ROLE_INVALID, "后一天");
-                       describe(box->down_button(), ATK_ROLE_INVALID, "前一天");
-                   },
-                   [&](PictureBox *picture) { describe(*picture, role, name); },
-                   [&](const std::unique_ptr<BrowserView> &browser) { describe(browser->widget(), role, name); },
-                   // Buttons are named by their caption already, and follow it when it changes.
-                   [](const auto &) {},
-               },
-               control.widget);
+void describe_widget(Gtk::Widget &widget, AccessibleRole role, std::string_view name) {
+    describe(widget, atk_role(role), name);
 }
 
-void update_label_name(const Control &control) {
-    if (auto *label = widget_as<LabelWidget>(control))
-        name_label(control, *label);
+void describe_label(const Control &control, LabelWidget &label) {
+    give_labels_their_accessible(label);
+    atk_object_set_role(accessible_of(label), atk_role(kind_traits(control.def->kind).role));
+    name_label(control, label);
+}
+
+void update_label_name(const Control &control, LabelWidget &label) {
+    name_label(control, label);
 }
 
 void expose_press_action(Gtk::Widget &label, std::function<void()> press) {

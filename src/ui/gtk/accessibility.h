@@ -3,9 +3,11 @@
 // control's role and name, taken from its definition, and a press action on the labels that act
 // on a press. Painted labels would otherwise be nameless drawing areas and the edit boxes
 // nameless text fields.
+#include "ui/control_kinds.h"
 #include "ui/definitions.h"
 
 #include <functional>
+#include <string_view>
 
 namespace Gtk {
 class Widget;
@@ -14,13 +16,18 @@ class Widget;
 namespace tv::ui::gtk {
 
 struct Control;
+class LabelWidget;
 
-// Gives a newly built control its accessible role, name and description. Call it before the
-// control's widgets are put into a window.
-void describe_control(const Control &control);
+// Gives a widget of a newly built control the accessible role of its kind (where GTK's own is
+// not already right) and `name` (when not empty). Call it before the control's widgets are put
+// into a window.
+void describe_widget(Gtk::Widget &widget, AccessibleRole role, std::string_view name);
+
+// Gives a newly built label its accessible (with the press action), role, name and description.
+void describe_label(const Control &control, LabelWidget &label);
 
 // A label's caption changed: its accessible name follows (the clock every second).
-void update_label_name(const Control &control);
+void update_label_name(const Control &control, LabelWidget &label);
 
 // Whether a label of the window acts on a press of its own (a handler is bound to it, and the
 // press does not drag the window instead): such labels get a press action.

@@ -1,15 +1,12 @@
 #include "ui/gtk/alive_wait.h"
 
 #include "ui/gtk/held_input.h"
+#include "ui/worker_wait.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <exception>
 #include <gtk/gtk.h>
-#include <memory>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace tv::ui::gtk {
@@ -70,36 +67,19 @@ private:
 void wait_alive(const std::function<void()> &work, const std::function<bool(const GdkEvent *)> &handled_at_once,
                 platform::Diagnostics *diagnostics) {
     GMainContext *context = g_main_context_default();
-    std::atomic<bool> done = false;
-    std::exception_ptr failure;
-    std::jthread worker;
-    try {
-        worker = std::jthread([&] {
-            try {
-                work();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            done.store(true, std::memory_order_release);
-            g_main_context_wakeup(context);
+    run_beside_loop(
+        work, [context] { g_main_context_wakeup(context); },
+        [&](const std::atomic<bool> &done) {
+            const InputHold hold(handled_at_once, diagnostics);
+            // Each pass sleeps in poll until a source is due, an event arrives or the work wakes it.
+            while (!done.load(std::memory_order_acquire))
+                g_main_context_iteration(context, TRUE);
+            // Events GDK has already read arrived before anything that comes later: let them
+            // through the hold now, so the kept input goes back on an empty queue and keeps its
+            // order.
+            for (int i = 0; i < kMaxDrainPasses && gdk_events_pending(); ++i)
+                g_main_context_iteration(context, FALSE);
         });
-    } catch (const std::system_error &) {
-        work(); // no thread to spare: the thread blocks, as it would without this wait
-        return;
-    }
-    {
-        const InputHold hold(handled_at_once, diagnostics);
-        // Each pass sleeps in poll until a source is due, an event arrives or the work wakes it.
-        while (!done.load(std::memory_order_acquire))
-            g_main_context_iteration(context, TRUE);
-        // Events GDK has already read arrived before anything that comes later: let them through
-        // the hold now, so the kept input goes back on an empty queue and keeps its order.
-        for (int i = 0; i < kMaxDrainPasses && gdk_events_pending(); ++i)
-            g_main_context_iteration(context, FALSE);
-    }
-    worker.join();
-    if (failure)
-        std::rethrow_exception(failure);
 }
 
 } // namespace tv::ui::gtk

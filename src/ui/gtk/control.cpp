@@ -1,36 +1,29 @@
 #include "ui/gtk/control.h"
 
-#include "ui/gtk/widgets/date_box.h"
-#include "ui/gtk/widgets/label_widget.h"
-#include "ui/gtk/widgets/picture_box.h"
+#include "core/gbk_convert.h"
 
-#include <gtkmm/button.h>
-#include <gtkmm/entry.h>
 #include <gtkmm/eventbox.h>
 
 namespace tv::ui::gtk {
 
 Gtk::Widget *main_widget(Control &control) {
-    return std::visit(
-        Overloaded{
-            [&](std::monostate) -> Gtk::Widget * { return control.slot; },
-            [&](PictureBox *) -> Gtk::Widget * { return control.slot; },
-            [](const std::unique_ptr<BrowserView> &browser) -> Gtk::Widget * { return &browser->widget(); },
-            [](auto *widget) -> Gtk::Widget * { return widget; },
-        },
-        control.widget);
+    if (control.view)
+        return control.view->widget();
+    return control.placed;
 }
 
 Gtk::Widget *focus_widget(Control &control) {
-    return std::visit(
-        Overloaded{
-            [](Gtk::Button *button) -> Gtk::Widget * { return button; },
-            [](Gtk::Entry *entry) -> Gtk::Widget * { return entry; },
-            [](DateBox *box) -> Gtk::Widget * { return &box->field(); },
-            [](const std::unique_ptr<BrowserView> &browser) -> Gtk::Widget * { return &browser->widget(); },
-            [](const auto &) -> Gtk::Widget * { return nullptr; },
-        },
-        control.widget);
+    return control.view ? control.view->focus_widget() : nullptr;
+}
+
+BrowserView *browser_of(const Control &control) {
+    return control.view ? control.view->browser() : nullptr;
+}
+
+std::string shown_caption(const Control &control) {
+    const std::string_view defined = control.def->caption;
+    const Text &text = control.values->text;
+    return text == gbk_from_utf8(defined) ? std::string(defined) : utf8_from_gbk(text);
 }
 
 } // namespace tv::ui::gtk

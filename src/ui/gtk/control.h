@@ -1,60 +1,43 @@
 #pragma once
-// One control of an open window as GTK shows it: its widget (if it has a look and has been
-// built) and its timer. Its values are the model's (ui/model/ui_model.h).
+// One control of an open window as GTK shows it: its kind's view (if it has a look and has been
+// built), the slot that places it, and its timer. Its values are the model's (ui/model/ui_model.h).
 #include "ui/definitions.h"
-#include "ui/gtk/widgets/browser_view.h"
+#include "ui/gtk/kinds/kind_view.h"
 #include "ui/gtk/widgets/control_timer.h"
 #include "ui/model/ui_model.h"
 
 #include <memory>
-#include <variant>
+#include <string>
 
 namespace Gtk {
-class Button;
-class Entry;
 class EventBox;
 class Widget;
 } // namespace Gtk
 
 namespace tv::ui::gtk {
 
-class DateBox;
-class LabelWidget;
-class PictureBox;
-
-// The kind's widget, inside the control's slot: none until the control is built (and never for
-// the kinds without a look), else exactly one of the six widget kinds.
-using ControlWidget = std::variant<std::monostate, LabelWidget *, Gtk::Button *, Gtk::Entry *, DateBox *, PictureBox *,
-                                   std::unique_ptr<BrowserView>>;
-
-// Calls the lambda that takes the alternative held: std::visit(Overloaded{...}, widget).
-template <typename... Visitors> struct Overloaded : Visitors... { using Visitors::operator()...; };
-template <typename... Visitors> Overloaded(Visitors...) -> Overloaded<Visitors...>;
+class ControlLayer;
 
 struct Control {
     const ControlDef *def = nullptr;
     // The values in the model; they live as long as the window is open.
     const ControlValues *values = nullptr;
-    // The box that places, stacks, shows and hides the control's widget. The window's layer
-    // owns it; null for components without a look (timers, tips, menu styler), and for a
+    // What the window places, stacks, shows, hides, sizes and gives the tip to: the slot of a
+    // kind with windows of its own, or the widget of a kind painted into its window's sheet. Its
+    // layer owns it; null for components without a look (timers, tips, menu styler), and for a
     // control whose widgets are not built yet because it has not been seen: until then the
     // values are all there is of it.
+    Gtk::Widget *placed = nullptr;
+    // The box with a window of its own that holds the widgets of a kind that is not painted into
+    // its window's sheet (buttons, edit boxes, the date box, the browser); else null.
     Gtk::EventBox *slot = nullptr;
-    ControlWidget widget;
+    // Where `placed` lies: the window's layer, or the sheet of the painted controls it is
+    // stacked with.
+    ControlLayer *layer = nullptr;
+    // The kind's widgets; null while `placed` is.
+    std::unique_ptr<KindView> view;
     std::unique_ptr<ControlTimer> timer;
 };
-
-// The widget of the given kind, or null when the control holds another (or none yet).
-template <typename W> W *widget_as(const Control &control) {
-    const auto *held = std::get_if<W *>(&control.widget);
-    return held == nullptr ? nullptr : *held;
-}
-
-// The browser view of a browser control that has been built, else null.
-inline BrowserView *browser_of(const Control &control) {
-    const auto *held = std::get_if<std::unique_ptr<BrowserView>>(&control.widget);
-    return held == nullptr ? nullptr : held->get();
-}
 
 // The widget that stands for the control: the kind's own widget, or the slot while none is
 // built; null for controls without a look.
@@ -63,5 +46,12 @@ Gtk::Widget *main_widget(Control &control);
 // Where the keyboard focus goes when the control takes it (the date box's field); null for kinds
 // that do not take it or have no widget yet.
 Gtk::Widget *focus_widget(Control &control);
+
+// The browser view of a browser control that has been built, else null.
+BrowserView *browser_of(const Control &control);
+
+// The caption as the control shows it (UTF-8): the definition's own text, as written, until a
+// handler sets another, which comes as GBK.
+std::string shown_caption(const Control &control);
 
 } // namespace tv::ui::gtk

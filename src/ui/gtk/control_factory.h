@@ -1,5 +1,6 @@
 #pragma once
-// Builds the widgets of a control from its definition.
+// Builds a control from its definition: its timer, and for the kinds with a look the slot that
+// places it and its kind's view (kinds/), plus what every such control gets alike.
 #include "ui/gtk/asset_problems.h"
 #include "ui/gtk/control.h"
 #include "ui/gtk/pointers.h"
@@ -27,18 +28,25 @@ std::unique_ptr<Control> build_control(const ControlDef &def, const ControlValue
 // Whether the kind has a look (KindTraits::has_look): widgets in a slot of the window's layer.
 bool has_look(ControlKind kind);
 
-// Creates the widgets of a control that has a look, not yet placed in a window, from its
-// definition alone (kind, style, font, picture, pointer, accessible role and name). The values
-// that change (caption, visibility, size, date, address, tip) are none of the factory's: the
-// window applies each of them right after, through the path every later change takes.
-void build_widgets(Control &control, const ControlResources &resources);
-
-// A caption wider than its button breaks into lines rather than being cut off. One that fits on
-// a line is left unwrapped: GTK measures a wrapping label several times over, most of the cost of
-// laying out a column of buttons. Call again when the caption changes.
-void fit_caption(Gtk::Button &button, int width);
+// Creates the kind's widgets of a control that has a look (in a slot with a window, with its
+// pointer, unless the kind paints into its window's sheet), not yet placed in a window, from its
+// definition alone, connects their input to `host` and describes them to
+// assistive technologies. The values that change (caption, visibility, size, date, address, tip)
+// are none of the factory's: the window applies each of them right after, through the path
+// every later change takes.
+void build_widgets(Control &control, const ControlResources &resources, ControlHost &host);
 
 // Whether presses on the control can drag a drag-anywhere window (KindTraits::drags_window).
 bool drags_window(ControlKind kind);
+
+// --- for the kinds' classes ---
+
+// Puts a shown widget in the control's slot.
+void put_in_slot(Control &control, Gtk::Widget &widget);
+// The control look's classes: the screen-wide control look and the frame's.
+void style_as_control(Gtk::Widget &widget, int frame);
+// The definition's own colours and font, above the screen-wide sheets; a sheet that does not
+// parse is told to `problems` and leaves the default look.
+void add_control_sheet(Gtk::Widget &widget, const ControlDef &def, AssetProblems &problems);
 
 } // namespace tv::ui::gtk

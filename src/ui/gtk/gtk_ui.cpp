@@ -6,6 +6,7 @@
 #include "ui/gtk/portal_window.h"
 #include "ui/gtk/styles.h"
 #include "ui/gtk/widgets/browser_sandbox.h"
+#include "ui/gtk/widgets/browser_view.h"
 #include "ui/gtk/widgets/popup_menu.h"
 #include "ui/gtk/widgets/sandbox_bus.h"
 
@@ -29,15 +30,15 @@ constexpr int kMaxEventsPerPass = 200;
 constexpr int kBasePriority = GTK_STYLE_PROVIDER_PRIORITY_APPLICATION;
 constexpr int kLookPriority = GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1;
 
-DateTime local_now() {
+} // namespace
+
+DateTime GtkUi::local_now() const {
     const std::time_t t = std::time(nullptr);
     std::tm parts{};
     localtime_r(&t, &parts);
     return DateTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
                     parts.tm_hour,        parts.tm_min,     std::min(parts.tm_sec, 59)};
 }
-
-} // namespace
 
 bool gtk_init_toolkit(platform::Diagnostics *diagnostics) {
     // Before GTK starts threads that may read the environment.
@@ -57,7 +58,7 @@ bool gtk_init_toolkit(platform::Diagnostics *diagnostics) {
 
 GtkUi::GtkUi(std::span<const WindowDef *const> catalogue, std::filesystem::path assets_dir,
              platform::Diagnostics *diagnostics)
-    : ModelledUi(catalogue), catalogue_(catalogue), assets_dir_(std::move(assets_dir)), problems_(diagnostics),
+    : WindowedUi(catalogue), catalogue_(catalogue), assets_dir_(std::move(assets_dir)), problems_(diagnostics),
       pointers_(assets_dir_ / "pointers", &problems_) {
     if (!Gdk::Screen::get_default())
         throw std::runtime_error("no display: call gtk_init_toolkit() first, with DISPLAY set");
@@ -84,10 +85,7 @@ GtkUi::~GtkUi() {
     retire_idle_.disconnect();
     held_events_idle_.disconnect();
     build_unseen_.disconnect();
-    for (auto &[id, window] : windows_)
-        window->retire();
-    windows_.clear();
-    retired_.clear();
+    close_all_windows();
     const auto screen = Gdk::Screen::get_default();
     for (const auto &provider : menu_styles_)
         Gtk::StyleContext::remove_provider_for_screen(screen, provider);
@@ -121,62 +119,33 @@ void GtkUi::install_menu_styles() {
     }
 }
 
-gtk::PortalWindow *GtkUi::open_window(std::string_view window) const {
-    model().window_def(window); // unknown ids fail loudly
-    const auto it = windows_.find(window);
-    return it == windows_.end() ? nullptr : it->second.get();
-}
-
 gtk::Control *GtkUi::open_control(std::string_view window, std::string_view control) const {
     model().control_def(window, control); // unknown names fail loudly, open or not
     gtk::PortalWindow *w = open_window(window);
     return w == nullptr ? nullptr : &w->control(control);
 }
 
-void GtkUi::load_window(std::string_view window) {
-    if (gtk::PortalWindow *open = open_window(window)) {
-        if (model().restore(window))
-            open->render({}, Property::WindowState);
-        else
-            open->activate();
-        return;
-    }
-    if (router().closing())
-        return; // a window the closing program would have opened
-    model().open(window, screen_size(), local_now());
+std::unique_ptr<gtk::PortalWindow> GtkUi::create_window(std::string_view window, OpenWindow &) {
     const gtk::ControlResources resources{assets_dir_, pointers_, gtk::default_gui_font(), problems_};
-    auto created = std::make_unique<gtk::PortalWindow>(window, model(), router(), resources);
-    gtk::PortalWindow *raw = created.get();
-    windows_.emplace(std::string(window), std::move(created));
-    router().fire(window, {}, EventKind::Created);
-    // The window appears once its created handler is done, unless the handler hid or closed it,
-    // or a close was asked for meanwhile: then it goes with the windows being closed.
-    if (open_window(window) == raw && router().closing()) {
-        request_destroy(window);
-        return;
-    }
-    if (open_window(window) == raw && window_visible(window) && !raw->get_visible())
-        raw->show();
+    return std::make_unique<gtk::PortalWindow>(window, model(), router(), resources);
+}
+
+bool GtkUi::on_screen(const gtk::PortalWindow &window) const {
+    return window.get_visible();
+}
+
+void GtkUi::window_loaded() {
     if (running_)
         build_unseen_when_idle();
 }
 
-void GtkUi::destroy_now(std::string_view window) {
-    const auto it = windows_.find(window);
-    if (it == windows_.end())
-        return;
-    std::unique_ptr<gtk::PortalWindow> gone = std::move(it->second);
-    windows_.erase(it);
-    gone->retire();
-    model().close(window);
-    // The widgets may be in the middle of the event that closed them: delete them afterwards.
-    retired_.push_back(std::move(gone));
+// The widgets may be in the middle of the event that closed them: they are deleted afterwards.
+void GtkUi::delete_retired_later() {
     if (!retire_idle_.connected())
         retire_idle_ = Glib::signal_idle().connect([this] {
-            retired_.clear();
+            delete_retired();
             return false;
         });
-    router().window_gone(model().any_open());
 }
 
 // Once the loop runs, start-up is over: the windows build the controls they have not shown yet,
@@ -187,7 +156,7 @@ void GtkUi::build_unseen_when_idle() {
         return;
     build_unseen_ = Glib::signal_idle().connect(
         [this] {
-            for (auto &[id, window] : windows_)
+            for (const auto &[id, window] : windows())
                 window->build_unseen_controls();
             return false;
         },
@@ -197,7 +166,7 @@ void GtkUi::build_unseen_when_idle() {
 void GtkUi::run() {
     running_ = true;
     build_unseen_when_idle();
-    while (!router().program_ended() && !windows_.empty())
+    while (!router().program_ended() && !windows().empty())
         g_main_context_iteration(nullptr, TRUE);
 }
 
@@ -231,7 +200,7 @@ bool GtkUi::is_close_request(const GdkEvent *event) const {
     if (event->type != GDK_KEY_PRESS || event->key.keyval != GDK_KEY_Escape || event->key.window == nullptr)
         return false;
     GdkWindow *toplevel = gdk_window_get_toplevel(event->key.window);
-    for (const auto &[id, window] : windows_) {
+    for (const auto &[id, window] : windows()) {
         const auto gdk_window = window->get_window();
         if (gdk_window && gdk_window->gobj() == toplevel)
             return model().window_def(id).esc_closes;

@@ -2,7 +2,8 @@
 // The toolkit seam on GTK 3 (gtkmm) and WebKitGTK: real windows for the window definitions.
 #include "ui/gtk/asset_problems.h"
 #include "ui/gtk/pointers.h"
-#include "ui/model/modelled_ui.h"
+#include "ui/gtk/portal_window.h"
+#include "ui/model/windowed_ui.h"
 
 #include <filesystem>
 #include <glibmm/refptr.h>
@@ -36,12 +37,7 @@ namespace tv::ui {
 // opened.
 bool gtk_init_toolkit(platform::Diagnostics *diagnostics = nullptr);
 
-namespace gtk {
-class PortalWindow;
-struct Control;
-} // namespace gtk
-
-class GtkUi : public ModelledUi {
+class GtkUi : public WindowedUi<gtk::PortalWindow> {
 public:
     // assets_dir holds the pictures, icons, pointers and fonts/60-tvportal-aliases.conf. Each of
     // those, and each generated style sheet, that fails to load is one line on `diagnostics`
@@ -53,8 +49,8 @@ public:
     GtkUi(const GtkUi &) = delete;
     GtkUi &operator=(const GtkUi &) = delete;
 
-    // Ui (the properties are the model's, shown by render(): see ModelledUi)
-    void load_window(std::string_view window) override;
+    // Ui (the properties are the model's, shown by render(): see ModelledUi; load_window is
+    // WindowedUi's)
     void run() override;
     void pump_messages() override;
     void wait_for(const std::function<void()> &work) override;
@@ -82,9 +78,12 @@ public:
 
 private:
     void render(std::string_view window, std::string_view control, Property changed) override;
-    gtk::PortalWindow *open_window(std::string_view window) const;
+    std::unique_ptr<gtk::PortalWindow> create_window(std::string_view window, OpenWindow &record) override;
+    bool on_screen(const gtk::PortalWindow &window) const override;
+    DateTime local_now() const override;
+    void delete_retired_later() override;
+    void window_loaded() override;
     gtk::Control *open_control(std::string_view window, std::string_view control) const;
-    void destroy_now(std::string_view window);
     bool is_close_request(const GdkEvent *event) const;
     void install_menu_styles();
     // Adds a screen-wide sheet; one that does not parse is reported and left out (null).
@@ -96,9 +95,6 @@ private:
     std::filesystem::path assets_dir_;
     gtk::AssetProblems problems_;
     gtk::PointerCache pointers_;
-    std::map<std::string, std::unique_ptr<gtk::PortalWindow>, std::less<>> windows_;
-    // Destroyed windows wait here until the event that destroyed them has been handled.
-    std::vector<std::unique_ptr<gtk::PortalWindow>> retired_;
     Glib::RefPtr<Gtk::CssProvider> base_styles_;
     Glib::RefPtr<Gtk::CssProvider> look_styles_;
     std::vector<Glib::RefPtr<Gtk::CssProvider>> menu_styles_;

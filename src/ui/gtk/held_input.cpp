@@ -1,5 +1,7 @@
 #include "ui/gtk/held_input.h"
 
+#include "ui/gtk/widgets/painted_sheet.h"
+
 #include "platform/diagnostics.h"
 
 #include <deque>
@@ -107,8 +109,8 @@ bool offset_in(GdkWindow *window, GdkWindow *toplevel, double &dx, double &dy) {
     return window == toplevel;
 }
 
-// The deepest shown window under (x, y) of a toplevel, with the point in its coordinates. GDK
-// lists a window's children topmost first.
+// The deepest shown window that takes input at (x, y) of a toplevel, with the point in its
+// coordinates. GDK lists a window's children topmost first.
 GdkWindow *deepest_at(GdkWindow *toplevel, double &x, double &y) {
     GdkWindow *window = toplevel;
     for (;;) {
@@ -120,6 +122,9 @@ GdkWindow *deepest_at(GdkWindow *toplevel, double &x, double &y) {
             int cx = 0, cy = 0;
             gdk_window_get_position(child, &cx, &cy);
             if (x < cx || y < cy || x >= cx + gdk_window_get_width(child) || y >= cy + gdk_window_get_height(child))
+                continue;
+            // A window shared by painted controls takes input only where it shows one.
+            if (!window_takes_input_at(child, static_cast<int>(x) - cx, static_cast<int>(y) - cy))
                 continue;
             hit = child;
             x -= cx;

@@ -3,20 +3,13 @@
 // changes in portal_window_input.cpp.
 #include "ui/gtk/portal_window.h"
 
-#include "core/gbk_convert.h"
 #include "ui/control_kinds.h"
-#include "ui/gtk/accessibility.h"
-#include "ui/gtk/widgets/date_box.h"
 #include "ui/gtk/widgets/jpeg_picture.h"
-#include "ui/gtk/widgets/label_widget.h"
-#include "ui/gtk/widgets/picture_box.h"
 #include "ui/gtk/widgets/window_shape.h"
 
 #include <algorithm>
 #include <array>
 #include <gdkmm/general.h>
-#include <gtkmm/button.h>
-#include <gtkmm/entry.h>
 #include <gtkmm/eventbox.h>
 
 namespace tv::ui::gtk {
@@ -28,27 +21,6 @@ constexpr std::array<int, 7> kIconSizes = {16, 24, 32, 48, 64, 128, 256};
 // The properties a control shows, each applied once when the control is built.
 constexpr std::array kControlProperties = {Property::Visible, Property::Size,    Property::Text,
                                            Property::Date,    Property::Address, Property::Tip};
-
-// The caption as the widget shows it: the definition's own text (UTF-8, as written) until a
-// handler sets another, which comes as GBK.
-void apply_text(Control &control) {
-    const std::string_view defined = control.def->caption;
-    const Text &text = control.values->text;
-    const std::string utf8 = text == gbk_from_utf8(defined) ? std::string(defined) : utf8_from_gbk(text);
-    std::visit(Overloaded{
-                   [&](LabelWidget *label) {
-                       label->set_caption(utf8);
-                       update_label_name(control);
-                   },
-                   [&](Gtk::Button *button) {
-                       button->set_label(utf8);
-                       fit_caption(*button, control.values->width);
-                   },
-                   [&](Gtk::Entry *entry) { entry->set_text(utf8); },
-                   [](const auto &) {},
-               },
-               control.widget);
-}
 
 } // namespace
 
@@ -131,13 +103,18 @@ void PortalWindow::build_controls() {
     for (const ControlDef *def : record_.bottom_to_top)
         if (has_look(def->kind))
             bottom_to_top_.push_back(controls_.find(def->name)->second.get());
+    for (std::size_t level = 0; level < bottom_to_top_.size(); ++level) {
+        const bool painted = paints_into_window(bottom_to_top_[level]->def->kind);
+        const bool continues = painted && level > 0 && run_of_level_.back() >= 0;
+        run_of_level_.push_back(!painted ? -1 : continues ? run_of_level_.back() : static_cast<int>(level));
+    }
     build_seen_controls();
 }
 
 // Top-most first, so that a browser is built before the controls it covers are looked at.
 void PortalWindow::build_seen_controls() {
     for (std::size_t level = bottom_to_top_.size(); level-- > 0;)
-        if (bottom_to_top_[level]->slot == nullptr && seen(*bottom_to_top_[level]))
+        if (bottom_to_top_[level]->placed == nullptr && seen(*bottom_to_top_[level]))
             build_look(level);
 }
 
@@ -149,25 +126,60 @@ bool PortalWindow::seen(const Control &control) const {
 // the path every later change takes.
 void PortalWindow::build_look(std::size_t level) {
     Control &c = *bottom_to_top_[level];
-    build_widgets(c, resources_);
-    layer_->place(*c.slot, Rect{c.def->left, c.def->top, c.values->width, c.values->height}, static_cast<int>(level));
-    connect_events(c);
-    connect_feedback(c);
+    build_widgets(c, resources_, *this);
+    place_control(c, level);
     for (Property property : kControlProperties)
         apply(c, property);
-    if (auto *box = widget_as<PictureBox>(c))
-        box->set_under_browser(model_.under_browser(def_.id, c.def->name));
+    c.view->set_under_browser(model_.under_browser(def_.id, c.def->name));
+}
+
+void PortalWindow::place_control(Control &c, std::size_t level) {
+    const Rect rect{c.def->left, c.def->top, c.values->width, c.values->height};
+    if (run_of_level_[level] < 0) {
+        c.layer = layer_;
+        layer_->place(*c.placed, rect, static_cast<int>(level));
+        return;
+    }
+    PaintedSheet &sheet = sheet_for(level);
+    c.layer = &sheet;
+    sheet.place(*c.placed, rect, static_cast<int>(level), resources_.pointers.cursor(c.def->pointer));
+}
+
+// A run's sheet lies over the whole window, at the level of the run's lowest control; it is
+// shaped to its controls that are shown.
+PaintedSheet &PortalWindow::sheet_for(std::size_t level) {
+    const int run = run_of_level_[level];
+    PaintedSheet *&sheet = sheets_[run];
+    if (sheet == nullptr) {
+        sheet = Gtk::manage(new PaintedSheet(
+            [this](Gtk::Widget &widget, GdkEventButton *event) { return press_on_painted(widget, event); }));
+        sheet->show();
+        layer_->place(*sheet, Rect{0, 0, placed_.width, placed_.height}, run);
+    }
+    return *sheet;
+}
+
+Control *PortalWindow::placed_as(const Gtk::Widget *widget) const {
+    for (Control *c : bottom_to_top_)
+        if (c->placed != nullptr && c->placed == widget)
+            return c;
+    return nullptr;
+}
+
+bool PortalWindow::press_on_painted(Gtk::Widget &widget, GdkEventButton *event) {
+    Control *c = placed_as(&widget);
+    return c != nullptr && c->view->press(event, *c, *this);
 }
 
 void PortalWindow::build_now(Control &control) {
     const auto at = std::find(bottom_to_top_.begin(), bottom_to_top_.end(), &control);
-    if (control.slot == nullptr && at != bottom_to_top_.end())
+    if (control.placed == nullptr && at != bottom_to_top_.end())
         build_look(static_cast<std::size_t>(at - bottom_to_top_.begin()));
 }
 
 void PortalWindow::build_unseen_controls() {
     for (std::size_t level = 0; level < bottom_to_top_.size(); ++level)
-        if (bottom_to_top_[level]->slot == nullptr)
+        if (bottom_to_top_[level]->placed == nullptr)
             build_look(level);
 }
 
@@ -197,14 +209,18 @@ void PortalWindow::apply_window_functions() {
     get_window()->set_functions(functions);
 }
 
-// Every control's box gets its own window now, raised from the bottom up, so that the stacking
-// order holds for drawing and input from the start; the layer keeps it when a control is shown.
+// Every control's box and every sheet gets its window now, raised from the bottom up, so that
+// the stacking order holds for drawing and input from the start; the layer keeps it when a
+// control is shown.
 void PortalWindow::restack() {
+    Gtk::Widget *raised = nullptr;
     for (Control *c : bottom_to_top_) {
-        if (c->slot == nullptr)
+        Gtk::Widget *own = c->slot != nullptr ? static_cast<Gtk::Widget *>(c->slot) : c->layer;
+        if (own == nullptr || own == raised)
             continue;
-        gtk_widget_realize(GTK_WIDGET(c->slot->gobj()));
-        if (auto w = c->slot->get_window())
+        raised = own;
+        gtk_widget_realize(own->gobj());
+        if (auto w = own->get_window())
             w->raise();
     }
 }
@@ -270,6 +286,8 @@ void PortalWindow::place(const Rect &rect) {
         return;
     set_size_request(std::max(rect.width, 1), std::max(rect.height, 1));
     resize(std::max(rect.width, 1), std::max(rect.height, 1));
+    for (const auto &[run, sheet] : sheets_)
+        layer_->set_rect(*sheet, Rect{0, 0, rect.width, rect.height});
     if (def_.shape == Shape::RoundedRectangle) {
         auto region = rounded_window_region(rect.width, rect.height);
         shape_combine_region(region);
@@ -290,45 +308,32 @@ void PortalWindow::apply(Control &control, Property property) {
     const ControlValues &values = *control.values;
     if (property == Property::TimerPeriod && control.timer)
         control.timer->set_period(values.period);
-    if (control.slot == nullptr)
+    if (control.placed == nullptr)
         return;
     applying_ = true;
     switch (property) {
-    case Property::Text:
-        apply_text(control);
-        break;
     case Property::Visible:
-        control.slot->set_visible(values.visible);
+        control.placed->set_visible(values.visible);
         break;
     case Property::Size:
-        layer_->set_rect(*control.slot, Rect{control.def->left, control.def->top, values.width, values.height});
-        if (auto *button = widget_as<Gtk::Button>(control))
-            fit_caption(*button, values.width);
-        break;
-    case Property::Date:
-        if (auto *box = widget_as<DateBox>(control))
-            box->set_value_of_date(values.date);
-        break;
-    case Property::Address:
-        // A browser that has loaded nothing stays empty for an empty address.
-        if (BrowserView *browser = browser_of(control);
-            browser != nullptr && !(values.address.empty() && browser->uri().empty()))
-            browser->load(utf8_from_gbk(values.address));
+        control.layer->set_rect(*control.placed,
+                                Rect{control.def->left, control.def->top, values.width, values.height});
         break;
     case Property::Tip:
-        if (!values.tip.empty() || control.slot->get_has_tooltip())
-            control.slot->set_tooltip_text(values.tip);
+        if (!values.tip.empty() || control.placed->get_has_tooltip())
+            control.placed->set_tooltip_text(values.tip);
         break;
     default:
         break;
     }
+    control.view->apply(control, property);
     applying_ = false;
 }
 
 void PortalWindow::show_coverage() {
     for (Control *c : bottom_to_top_)
-        if (auto *box = widget_as<PictureBox>(*c))
-            box->set_under_browser(model_.under_browser(def_.id, c->def->name));
+        if (c->view)
+            c->view->set_under_browser(model_.under_browser(def_.id, c->def->name));
 }
 
 void PortalWindow::retire() {
@@ -356,6 +361,13 @@ std::string PortalWindow::control_at(int x, int y) const {
             continue;
         gpointer owner = nullptr;
         gdk_window_get_user_data(child, &owner);
+        for (const auto &[run, sheet] : sheets_)
+            if (owner == sheet->gobj()) {
+                // A sheet's window takes input only where it shows a control.
+                if (const Control *c = placed_as(sheet->child_at(x - cx, y - cy)))
+                    return std::string(c->def->name);
+                owner = nullptr;
+            }
         for (const Control *c : bottom_to_top_)
             if (c->slot != nullptr && owner == c->slot->gobj())
                 return std::string(c->def->name);

@@ -7,6 +7,7 @@
 #include "ui/gtk/control_factory.h"
 #include "ui/gtk/pointers.h"
 #include "ui/gtk/widgets/control_layer.h"
+#include "ui/gtk/widgets/painted_sheet.h"
 #include "ui/model/ui_model.h"
 
 #include <cairomm/surface.h>
@@ -23,7 +24,7 @@ namespace tv::ui::gtk {
 // Shows one open window of the model: its values are read from the model's record, and what the
 // user or the window manager changes on screen (typed text, a stepped date, a move, minimising)
 // goes back through the model's write-back entry points until the window is retired.
-class PortalWindow : public Gtk::Window {
+class PortalWindow : public Gtk::Window, private ControlHost {
 public:
     // The window must be open in the model; it stays open at least as long as this window.
     PortalWindow(std::string_view window, UiModel &model, EventRouter &router, const ControlResources &resources);
@@ -69,10 +70,14 @@ private:
     // Whether a control can be seen: shown, and not beneath a shown browser that covers it whole.
     bool seen(const Control &control) const;
     void build_look(std::size_t level);
+    // Puts a control just built at its level: in the layer, or in the sheet of its run of painted
+    // controls (made when the run's first control is built).
+    void place_control(Control &control, std::size_t level);
+    PaintedSheet &sheet_for(std::size_t level);
+    bool press_on_painted(Gtk::Widget &widget, GdkEventButton *event);
+    Control *placed_as(const Gtk::Widget *widget) const;
     void build_focus_chain();
     void focus_first_control();
-    void connect_events(Control &control);
-    void connect_feedback(Control &control);
     void restack();
     void apply_window_functions();
     void ask_to_close();
@@ -85,8 +90,13 @@ private:
     // Gives the focus to the next control of the tab order after the focused one (or before it),
     // round to the start; to the first (or last) when none has it.
     bool move_tab_focus(bool forward);
-    bool on_slot_press(GdkEventButton *event, const Control &control);
-    bool fire_press(GdkEventButton *event, const Control &control);
+    // ControlHost: what the controls' widgets report.
+    const WindowDef &window_def() const override { return def_; }
+    void fire(const Control &control, EventKind kind) override;
+    bool painted_press(GdkEventButton *event, const Control &control) override;
+    bool widget_press(GdkEventButton *event, const Control &control) override;
+    void text_typed(const Control &control, std::string_view utf8_text) override;
+    void date_picked(const Control &control, const DateTime &value) override;
     void load_icons(const std::filesystem::path &icons_dir);
 
     bool on_draw(const Cairo::RefPtr<Cairo::Context> &cr) override;
@@ -107,6 +117,11 @@ private:
     // The controls that have a look, lowest first; their index is their level in the layer. Only
     // those seen have widgets: the others get them when they first come into sight.
     std::vector<Control *> bottom_to_top_;
+    // For each level, the lowest level of the run of painted controls it belongs to (controls
+    // stacked one after another that paint into their window), or -1 for a control with windows
+    // of its own; and by that lowest level, the run's sheet once made.
+    std::vector<int> run_of_level_;
+    std::map<int, PaintedSheet *> sheets_;
     Cairo::RefPtr<Cairo::ImageSurface> background_;
     Rect placed_; // the rectangle last given to the window system
     bool retired_ = false;

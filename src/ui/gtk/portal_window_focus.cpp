@@ -2,6 +2,7 @@
 #include "ui/gtk/portal_window.h"
 
 #include "ui/control_kinds.h"
+#include "ui/gtk/widgets/browser_view.h"
 
 #include <algorithm>
 #include <gdk/gdkkeysyms.h>
@@ -56,7 +57,7 @@ std::optional<bool> tab_direction(const GdkEventKey *event) {
 void PortalWindow::build_focus_chain() {
     for (std::size_t level = 0; level < bottom_to_top_.size(); ++level) {
         const Control &c = *bottom_to_top_[level];
-        if (c.slot == nullptr && c.values->visible && takes_focus(c.def->kind))
+        if (c.placed == nullptr && c.values->visible && takes_focus(c.def->kind))
             build_look(level);
     }
 }
@@ -129,7 +130,7 @@ Control *PortalWindow::focused_control() {
     if (focus == nullptr)
         return nullptr;
     for (Control *c : bottom_to_top_)
-        if (c->slot != nullptr && (focus == c->slot || focus->is_ancestor(*c->slot)))
+        if (c->placed != nullptr && (focus == c->placed || focus->is_ancestor(*c->placed)))
             return c;
     return nullptr;
 }

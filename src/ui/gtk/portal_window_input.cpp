@@ -4,15 +4,7 @@
 #include "ui/gtk/portal_window.h"
 
 #include "core/gbk_convert.h"
-#include "ui/gtk/accessibility.h"
 #include "ui/gtk/held_input.h"
-#include "ui/gtk/widgets/date_box.h"
-#include "ui/gtk/widgets/label_widget.h"
-#include "ui/gtk/widgets/picture_box.h"
-
-#include <gtkmm/button.h>
-#include <gtkmm/entry.h>
-#include <gtkmm/eventbox.h>
 
 namespace tv::ui::gtk {
 namespace {
@@ -36,63 +28,32 @@ int state_after(const GdkEventWindowState &event, int state) {
 
 } // namespace
 
-void PortalWindow::connect_events(Control &control) {
-    const std::string window_id(def_.id), name(control.def->name);
-    const auto fire = [this, window_id, name](EventKind kind) { router_.fire(window_id, name, kind); };
-    const auto press = [this, &control](GdkEventButton *event) { return fire_press(event, control); };
-    const auto slot_press = [this, &control](GdkEventButton *event) { return on_slot_press(event, control); };
-    std::visit(Overloaded{
-                   [&](Gtk::Button *button) {
-                       button->signal_clicked().connect([fire] { fire(EventKind::Clicked); });
-                       button->signal_button_press_event().connect(press, false);
-                   },
-                   [&](Gtk::Entry *entry) {
-                       entry->signal_focus_in_event().connect([fire](GdkEventFocus *) {
-                           fire(EventKind::GotFocus);
-                           return false;
-                       });
-                       entry->signal_button_press_event().connect(press, false);
-                   },
-                   [&](DateBox *box) { box->field().signal_button_press_event().connect(press, false); },
-                   [&](LabelWidget *label) {
-                       control.slot->signal_button_press_event().connect(slot_press, false);
-                       if (label_takes_press(def_, *control.def))
-                           expose_press_action(*label, [this, fire] {
-                               if (!retired_)
-                                   fire(EventKind::LeftButtonDown);
-                           });
-                   },
-                   [&](PictureBox *) { control.slot->signal_button_press_event().connect(slot_press, false); },
-                   [](const auto &) {},
-               },
-               control.widget);
+void PortalWindow::fire(const Control &control, EventKind kind) {
+    if (!retired_)
+        router_.fire(def_.id, control.def->name, kind);
 }
 
 // What the user changes in a control goes to the model's write-back entry points: the text typed
 // in an edit box, the date typed or stepped in the date box. What apply() puts there is the
 // model's already.
-void PortalWindow::connect_feedback(Control &control) {
-    const std::string window_id(def_.id), name(control.def->name);
-    if (auto *entry = widget_as<Gtk::Entry>(control))
-        entry->signal_changed().connect([this, entry, window_id, name] {
-            if (!retired_ && !applying_)
-                model_.text_typed(window_id, name, gbk_from_utf8(entry->get_text().raw()));
-        });
-    else if (auto *box = widget_as<DateBox>(control))
-        box->on_value_changed([this, window_id, name](const DateTime &value) {
-            if (!retired_ && !applying_)
-                model_.date_picked(window_id, name, value);
-        });
+void PortalWindow::text_typed(const Control &control, std::string_view utf8_text) {
+    if (!retired_ && !applying_)
+        model_.text_typed(def_.id, control.def->name, gbk_from_utf8(utf8_text));
+}
+
+void PortalWindow::date_picked(const Control &control, const DateTime &value) {
+    if (!retired_ && !applying_)
+        model_.date_picked(def_.id, control.def->name, value);
 }
 
 // Presses on buttons, edit boxes and the date box raise the event and then go on to the widget.
-bool PortalWindow::fire_press(GdkEventButton *event, const Control &control) {
+bool PortalWindow::widget_press(GdkEventButton *event, const Control &control) {
     if (is_left_press(event))
         router_.fire(def_.id, control.def->name, EventKind::LeftButtonDown);
     return false;
 }
 
-bool PortalWindow::on_slot_press(GdkEventButton *event, const Control &control) {
+bool PortalWindow::painted_press(GdkEventButton *event, const Control &control) {
     if (!is_left_press(event))
         return event->button == 1;
     if (def_.drag_anywhere && drags_window(control.def->kind)) {

@@ -1,8 +1,6 @@
 #include "ui/win32/alive_wait.h"
 
-#include <exception>
-#include <system_error>
-#include <thread>
+#include "ui/worker_wait.h"
 
 namespace tv::ui::win32 {
 namespace {
@@ -19,51 +17,38 @@ struct EventHandle {
 
 void wait_alive(const std::function<void()> &work, const std::function<bool(const MSG &)> &handled_at_once,
                 HeldInput &held) {
-    EventHandle done;
-    if (done.handle == nullptr) {
+    EventHandle done_event;
+    if (done_event.handle == nullptr) {
         work();
         return;
     }
-    std::exception_ptr error;
-    std::jthread worker;
-    try {
-        worker = std::jthread([&] {
-            try {
-                work();
-            } catch (...) {
-                error = std::current_exception();
+    run_beside_loop(
+        work, [&done_event] { SetEvent(done_event.handle); },
+        [&](const std::atomic<bool> &done) {
+            bool quit = false;
+            WPARAM quit_code = 0;
+            while (!done.load(std::memory_order_acquire)) {
+                // Sleeps until the work is done or a message arrives.
+                MsgWaitForMultipleObjectsEx(1, &done_event.handle, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+                MSG msg;
+                while (!done.load(std::memory_order_acquire) && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                    if (msg.message == WM_QUIT) {
+                        quit = true;
+                        quit_code = msg.wParam;
+                        continue;
+                    }
+                    if (is_input(msg.message) && !handled_at_once(msg)) {
+                        held.hold(msg);
+                        continue;
+                    }
+                    TranslateMessage(&msg);
+                    DispatchMessageW(&msg);
+                }
             }
-            SetEvent(done.handle);
+            // A quit that came during the wait is for the loop that runs next.
+            if (quit)
+                PostQuitMessage(static_cast<int>(quit_code));
         });
-    } catch (const std::system_error &) {
-        work();
-        return;
-    }
-    bool quit = false;
-    WPARAM quit_code = 0;
-    while (WaitForSingleObject(done.handle, 0) != WAIT_OBJECT_0) {
-        // Sleeps until the work is done or a message arrives.
-        MsgWaitForMultipleObjectsEx(1, &done.handle, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        MSG msg;
-        while (WaitForSingleObject(done.handle, 0) != WAIT_OBJECT_0 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                quit = true;
-                quit_code = msg.wParam;
-                continue;
-            }
-            if (is_input(msg.message) && !handled_at_once(msg)) {
-                held.hold(msg);
-                continue;
-            }
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
-    worker.join();
-    if (quit)
-        PostQuitMessage(static_cast<int>(quit_code));
-    if (error)
-        std::rethrow_exception(error);
 }
 
 } // namespace tv::ui::win32

@@ -17,12 +17,6 @@ constexpr UINT kDeleteRetired = WM_APP + 1;
 constexpr UINT kFireHeld = WM_APP + 2;
 constexpr wchar_t kHelperClass[] = L"TvPortalHelper";
 
-DateTime local_now() {
-    SYSTEMTIME st;
-    GetLocalTime(&st);
-    return DateTime{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, std::min<int>(st.wSecond, 59)};
-}
-
 // Per-monitor aware (version 2) where the system has it, else aware of the system's density.
 void become_dpi_aware() {
     using SetContextFn = BOOL(WINAPI *)(HANDLE);
@@ -45,7 +39,7 @@ int system_dpi() {
 
 Win32Ui::Win32Ui(std::span<const WindowDef *const> catalogue, std::filesystem::path assets_dir,
                  platform::Diagnostics *diagnostics)
-    : ModelledUi(catalogue) {
+    : WindowedUi(catalogue) {
     become_dpi_aware();
     com_ready_ = SUCCEEDED(OleInitialize(nullptr));
     if (diagnostics != nullptr)
@@ -68,8 +62,7 @@ Win32Ui::Win32Ui(std::span<const WindowDef *const> catalogue, std::filesystem::p
 }
 
 Win32Ui::~Win32Ui() {
-    windows_.clear();
-    retired_.clear();
+    close_all_windows();
     if (helper_ != nullptr) {
         SetWindowLongPtrW(helper_, GWLP_USERDATA, 0);
         DestroyWindow(helper_);
@@ -81,7 +74,7 @@ Win32Ui::~Win32Ui() {
 LRESULT CALLBACK Win32Ui::helper_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     auto *self = reinterpret_cast<Win32Ui *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (self != nullptr && message == kDeleteRetired) {
-        self->retired_.clear();
+        self->delete_retired();
         return 0;
     }
     if (self != nullptr && message == kFireHeld) {
@@ -91,57 +84,31 @@ LRESULT CALLBACK Win32Ui::helper_proc(HWND hwnd, UINT message, WPARAM wparam, LP
     return DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
-win32::PortalWindow *Win32Ui::open_window(std::string_view window) const {
-    model().window_def(window); // unknown ids fail loudly
-    const auto it = windows_.find(window);
-    return it == windows_.end() ? nullptr : it->second.get();
-}
-
 win32::PortalWindow *Win32Ui::window_of(HWND hwnd) const {
     HWND top = hwnd == nullptr ? nullptr : GetAncestor(hwnd, GA_ROOT);
-    for (const auto &[id, window] : windows_)
+    for (const auto &[id, window] : windows())
         if (window->hwnd() == top)
             return window.get();
     return nullptr;
 }
 
-void Win32Ui::load_window(std::string_view window) {
-    if (win32::PortalWindow *open = open_window(window)) {
-        if (model().restore(window))
-            open->render({}, Property::WindowState);
-        else
-            open->activate();
-        return;
-    }
-    if (router().closing())
-        return; // a window the closing program would have opened
-    OpenWindow &record = model().open(window, screen_size(), local_now());
-    auto created = std::make_unique<win32::PortalWindow>(record, model(), router(), shared_);
-    win32::PortalWindow *raw = created.get();
-    windows_.emplace(std::string(window), std::move(created));
-    router().fire(window, {}, EventKind::Created);
-    // The window appears once its created handler is done, unless the handler hid or closed it,
-    // or a close was asked for meanwhile: then it goes with the windows being closed.
-    if (open_window(window) == raw && router().closing()) {
-        request_destroy(window);
-        return;
-    }
-    if (open_window(window) == raw && window_visible(window) && !IsWindowVisible(raw->hwnd()))
-        raw->show();
+DateTime Win32Ui::local_now() const {
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    return DateTime{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, std::min<int>(st.wSecond, 59)};
 }
 
-void Win32Ui::destroy_now(std::string_view window) {
-    const auto it = windows_.find(window);
-    if (it == windows_.end())
-        return;
-    std::unique_ptr<win32::PortalWindow> gone = std::move(it->second);
-    windows_.erase(it);
-    gone->retire();
-    model().close(window);
-    // The window may be in the middle of the message that closed it: delete it afterwards.
-    retired_.push_back(std::move(gone));
+std::unique_ptr<win32::PortalWindow> Win32Ui::create_window(std::string_view, OpenWindow &record) {
+    return std::make_unique<win32::PortalWindow>(record, model(), router(), shared_);
+}
+
+bool Win32Ui::on_screen(const win32::PortalWindow &window) const {
+    return IsWindowVisible(window.hwnd()) != FALSE;
+}
+
+// The window may be in the middle of the message that closed it: it is deleted afterwards.
+void Win32Ui::delete_retired_later() {
     PostMessageW(helper_, kDeleteRetired, 0, 0);
-    router().window_gone(model().any_open());
 }
 
 bool Win32Ui::replay_held() {
@@ -171,7 +138,7 @@ void Win32Ui::dispatch(MSG &msg) {
 }
 
 void Win32Ui::run() {
-    while (!router().program_ended() && !windows_.empty()) {
+    while (!router().program_ended() && !windows().empty()) {
         if (replay_held())
             continue;
         MSG msg;
@@ -231,8 +198,8 @@ void Win32Ui::popup_menu(std::string_view window, std::string_view head, Point a
     const std::vector<std::string> captions = popup_captions(window, head);
     const WindowDef &def = model().window_def(window);
     win32::PortalWindow *owner = open_window(window);
-    if (owner == nullptr && !windows_.empty())
-        owner = windows_.begin()->second.get();
+    if (owner == nullptr && !windows().empty())
+        owner = windows().begin()->second.get();
     if (owner == nullptr)
         return;
     // The window's menu look, if it defines one: its items are then painted by the owner.
@@ -299,7 +266,7 @@ Size Win32Ui::screen_size() const {
 void Win32Ui::set_control_look(int scheme) {
     control_look_ = scheme;
     shared_.look = win32::control_look(scheme);
-    for (const auto &[id, window] : windows_)
+    for (const auto &[id, window] : windows())
         window->redraw_all();
 }
 

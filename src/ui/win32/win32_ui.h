@@ -3,7 +3,7 @@
 // look painted as the GTK renderer paints it, not left to the system theme), pictures decoded by
 // the Windows Imaging Component, per-monitor DPI aware. The browser control shows its pages with
 // WebView2 where it is installed, else with the WebBrowser control (browser_host.h).
-#include "ui/model/modelled_ui.h"
+#include "ui/model/windowed_ui.h"
 #include "ui/win32/held_input.h"
 #include "ui/win32/portal_window.h"
 
@@ -21,7 +21,7 @@ class Diagnostics;
 
 namespace tv::ui {
 
-class Win32Ui : public ModelledUi {
+class Win32Ui : public WindowedUi<win32::PortalWindow> {
 public:
     // assets_dir holds the pictures, icons and pointers; diagnostics, if given, hears which engine
     // shows the browser's pages and why. Makes the process DPI aware (per monitor) before its
@@ -33,8 +33,8 @@ public:
     Win32Ui(const Win32Ui &) = delete;
     Win32Ui &operator=(const Win32Ui &) = delete;
 
-    // Ui (the properties are the model's, shown by render(): see ModelledUi)
-    void load_window(std::string_view window) override;
+    // Ui (the properties are the model's, shown by render(): see ModelledUi; load_window is
+    // WindowedUi's)
     void run() override;
     void pump_messages() override;
     void wait_for(const std::function<void()> &work) override;
@@ -56,9 +56,11 @@ public:
 
 private:
     void render(std::string_view window, std::string_view control, Property changed) override;
-    win32::PortalWindow *open_window(std::string_view window) const;
+    std::unique_ptr<win32::PortalWindow> create_window(std::string_view window, OpenWindow &record) override;
+    bool on_screen(const win32::PortalWindow &window) const override;
+    DateTime local_now() const override;
+    void delete_retired_later() override;
     win32::PortalWindow *window_of(HWND hwnd) const;
-    void destroy_now(std::string_view window);
     // Esc and Tab for the portal's windows, else the system's handling.
     void dispatch(MSG &msg);
     bool close_at_once(const MSG &msg);
@@ -68,9 +70,6 @@ private:
     bool com_ready_ = false;
     win32::Shared shared_;
     HWND helper_ = nullptr; // message-only: deletes retired windows, fires held events
-    std::map<std::string, std::unique_ptr<win32::PortalWindow>, std::less<>> windows_;
-    // Destroyed windows wait here until the message that destroyed them has been handled.
-    std::vector<std::unique_ptr<win32::PortalWindow>> retired_;
     win32::HeldInput held_;
     int control_look_ = 0;
     HMENU open_popup_ = nullptr;

@@ -95,7 +95,9 @@ void ControlLayer::allocate(Gtk::Widget &child, const Rect &rect) {
     int min_w = 0, nat_w = 0, min_h = 0, nat_h = 0;
     child.get_preferred_width(min_w, nat_w);
     child.get_preferred_height(min_h, nat_h);
-    const Gtk::Allocation layer = get_allocation();
+    // Children are placed relative to the window they draw in: the layer's own, where it has one,
+    // else its parent's, where the layer starts at its allocation.
+    const Gtk::Allocation layer = get_has_window() ? Gtk::Allocation(0, 0, 0, 0) : get_allocation();
     child.size_allocate(Gtk::Allocation(layer.get_x() + rect.left, layer.get_y() + rect.top, std::max(rect.width, 1),
                                         std::max(rect.height, 1)));
 }

@@ -17,9 +17,18 @@ namespace tv::ui::gtk {
 class ControlLayer : public Gtk::Container {
 public:
     ControlLayer();
+    ~ControlLayer() override = default;
+    ControlLayer(const ControlLayer &) = delete;
+    ControlLayer &operator=(const ControlLayer &) = delete;
     void place(Gtk::Widget &child, const Rect &rect, int level);
     // A new rectangle; a shown child of a realized layer takes it at once.
     void set_rect(Gtk::Widget &child, const Rect &rect);
+
+protected:
+    // The children, lowest level first, and their rectangles (relative to the layer).
+    const std::vector<Gtk::Widget *> &bottom_to_top() const { return bottom_to_top_; }
+    const Rect &rect_of(Gtk::Widget &child) const { return rects_.at(&child); }
+    void on_size_allocate(Gtk::Allocation &allocation) override;
 
 private:
     GType child_type_vfunc() const override;
@@ -28,7 +37,6 @@ private:
     void on_remove(Gtk::Widget *child) override;
     void get_preferred_width_vfunc(int &minimum, int &natural) const override;
     void get_preferred_height_vfunc(int &minimum, int &natural) const override;
-    void on_size_allocate(Gtk::Allocation &allocation) override;
     void keep_in_place(Gtk::Widget &child);
     void allocate(Gtk::Widget &child, const Rect &rect);
 

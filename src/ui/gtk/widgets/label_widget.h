@@ -10,7 +10,11 @@ namespace tv::ui::gtk {
 class LabelWidget : public Gtk::DrawingArea {
 public:
     // A type of its own, so that its accessible can offer a press action (see accessibility.h).
-    explicit LabelWidget(LabelLook look) : Glib::ObjectBase("TvLabelWidget"), look_(std::move(look)) {}
+    // It has no window of its own: it paints into its parent's (a PaintedSheet) and takes its
+    // presses through it.
+    explicit LabelWidget(LabelLook look) : Glib::ObjectBase("TvLabelWidget"), look_(std::move(look)) {
+        set_has_window(false);
+    }
     void set_caption(std::string utf8_text);
 
 private:

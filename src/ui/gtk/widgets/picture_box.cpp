@@ -10,7 +10,9 @@ namespace tv::ui::gtk {
 
 PictureBox::PictureBox(std::filesystem::path picture, int frame,
                        std::function<void(const std::string &why)> cannot_load)
-    : frame_(frame), picture_(std::move(picture)), cannot_load_(std::move(cannot_load)) {}
+    : frame_(frame), picture_(std::move(picture)), cannot_load_(std::move(cannot_load)) {
+    set_has_window(false);
+}
 
 void PictureBox::load() {
     loaded_ = true;

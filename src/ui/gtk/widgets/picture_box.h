@@ -10,6 +10,8 @@
 
 namespace tv::ui::gtk {
 
+// It has no window of its own: it paints into its parent's (a PaintedSheet) and takes its presses
+// through it.
 class PictureBox : public Gtk::DrawingArea {
 public:
     // A picture that cannot be read leaves the box empty inside its frame and is told to
