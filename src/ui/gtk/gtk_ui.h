@@ -2,6 +2,7 @@
 // The toolkit seam on GTK 3 (gtkmm) and WebKitGTK: real windows for the window definitions.
 #include "ui/gtk/asset_problems.h"
 #include "ui/gtk/pointers.h"
+#include "ui/gtk/window_icons.h"
 #include "ui/model/modelled_ui.h"
 
 #include <filesystem>
@@ -90,12 +91,14 @@ private:
     // Adds a screen-wide sheet; one that does not parse is reported and left out (null).
     Glib::RefPtr<Gtk::CssProvider> add_screen_sheet(std::string_view name, const std::string &css, int priority);
     void build_unseen_when_idle();
+    void show_icons_when_idle();
     std::string menu_class(std::string_view window) const;
 
     std::span<const WindowDef *const> catalogue_;
     std::filesystem::path assets_dir_;
     gtk::AssetProblems problems_;
     gtk::PointerCache pointers_;
+    gtk::WindowIcons icons_;
     std::map<std::string, std::unique_ptr<gtk::PortalWindow>, std::less<>> windows_;
     // Destroyed windows wait here until the event that destroyed them has been handled.
     std::vector<std::unique_ptr<gtk::PortalWindow>> retired_;
@@ -106,6 +109,7 @@ private:
     sigc::connection retire_idle_;
     sigc::connection held_events_idle_; // fires events the router held during a wait
     sigc::connection build_unseen_;
+    sigc::connection icons_idle_; // hands the open windows' icons to the window manager
     bool running_ = false;
     int control_look_ = 0;
     Gtk::Menu *open_popup_ = nullptr;

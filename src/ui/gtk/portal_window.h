@@ -87,7 +87,6 @@ private:
     bool move_tab_focus(bool forward);
     bool on_slot_press(GdkEventButton *event, const Control &control);
     bool fire_press(GdkEventButton *event, const Control &control);
-    void load_icons(const std::filesystem::path &icons_dir);
 
     bool on_draw(const Cairo::RefPtr<Cairo::Context> &cr) override;
     bool on_button_press_event(GdkEventButton *event) override;
