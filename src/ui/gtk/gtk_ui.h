@@ -30,8 +30,9 @@ class Diagnostics;
 
 namespace tv::ui {
 
-// Initialises GTK (X11 preferred, so windows can be placed and shaped) and gtkmm. Call once,
-// before constructing GtkUi. Before that it withholds a session bus the browser's sandbox cannot
+// Initialises GTK (X11 preferred, so windows can be placed and shaped) and gtkmm, and has GDK
+// and WebKit set themselves up without probing OpenGL (gl_probing.h). Call once, before
+// constructing GtkUi. Before that it withholds a session bus the browser's sandbox cannot
 // be given and checks whether that sandbox can start at all; each finding that changes how the
 // program runs is one line on `diagnostics` (when given). Returns false when no display can be
 // opened.
