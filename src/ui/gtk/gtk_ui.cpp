@@ -40,16 +40,6 @@ DateTime local_now() {
                     parts.tm_hour,        parts.tm_min,     std::min(parts.tm_sec, 59)};
 }
 
-// Starts decoding the JPEGs a window shows as soon as it opens: its background and the pictures
-// of its labels shown from the start.
-void prefetch_opening_pictures(const WindowDef &def, const std::filesystem::path &assets_dir) {
-    if (!def.background_picture.empty())
-        gtk::prefetch_jpeg(assets_dir / def.background_picture);
-    for (const ControlDef &c : def.controls)
-        if (c.kind == ControlKind::Label && c.visible && !c.picture.empty())
-            gtk::prefetch_jpeg(assets_dir / c.picture);
-}
-
 } // namespace
 
 bool gtk_init_toolkit(platform::Diagnostics *diagnostics) {
@@ -71,10 +61,24 @@ bool gtk_init_toolkit(platform::Diagnostics *diagnostics) {
     return true;
 }
 
+namespace {
+
+// Starts decoding the JPEGs a window shows as soon as it opens: its background and the pictures
+// of its labels shown from the start.
+void prefetch_opening_pictures(const WindowDef &def, const std::filesystem::path &assets_dir) {
+    if (!def.background_picture.empty())
+        gtk::prefetch_jpeg(assets_dir / def.background_picture);
+    for (const ControlDef &c : def.controls)
+        if (c.kind == ControlKind::Label && c.visible && !c.picture.empty())
+            gtk::prefetch_jpeg(assets_dir / c.picture);
+}
+
+} // namespace
+
 GtkUi::GtkUi(std::span<const WindowDef *const> catalogue, std::filesystem::path assets_dir,
              platform::Diagnostics *diagnostics)
     : ModelledUi(catalogue), catalogue_(catalogue), assets_dir_(std::move(assets_dir)), problems_(diagnostics),
-      pointers_(assets_dir_ / "pointers", &problems_), icons_(assets_dir_ / "icons", problems_) {
+      pointers_(assets_dir_ / "pointers", &problems_) {
     if (!Gdk::Screen::get_default())
         throw std::runtime_error("no display: call gtk_init_toolkit() first, with DISPLAY set");
     // Reading the font configuration and decoding the first window's pictures need no GTK: they

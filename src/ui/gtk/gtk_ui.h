@@ -99,7 +99,7 @@ private:
     std::filesystem::path assets_dir_;
     gtk::AssetProblems problems_;
     gtk::PointerCache pointers_;
-    gtk::WindowIcons icons_;
+    gtk::WindowIcons icons_{assets_dir_ / "icons", problems_};
     std::map<std::string, std::unique_ptr<gtk::PortalWindow>, std::less<>> windows_;
     // Destroyed windows wait here until the event that destroyed them has been handled.
     std::vector<std::unique_ptr<gtk::PortalWindow>> retired_;
