@@ -99,7 +99,6 @@ private:
     std::filesystem::path assets_dir_;
     gtk::AssetProblems problems_;
     gtk::PointerCache pointers_;
-    gtk::WindowIcons icons_{assets_dir_ / "icons", problems_};
     std::map<std::string, std::unique_ptr<gtk::PortalWindow>, std::less<>> windows_;
     // Destroyed windows wait here until the event that destroyed them has been handled.
     std::vector<std::unique_ptr<gtk::PortalWindow>> retired_;
@@ -107,6 +106,7 @@ private:
     Glib::RefPtr<Gtk::CssProvider> look_styles_;
     std::vector<Glib::RefPtr<Gtk::CssProvider>> menu_styles_;
     bool menu_styles_installed_ = false;
+    gtk::WindowIcons icons_{assets_dir_ / "icons", problems_}; // read once per name
     sigc::connection retire_idle_;
     sigc::connection held_events_idle_; // fires events the router held during a wait
     sigc::connection build_unseen_;
