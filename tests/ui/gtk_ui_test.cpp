@@ -109,6 +109,7 @@ constexpr WindowDef kDrag{.id = "drag",
                           .height = 120,
                           .background = rgb(0x000080),
                           .background_picture = "tile.jpg",
+                          .icon = "drag",
                           .drag_anywhere = true,
                           .esc_closes = true,
                           .controls = kControls,
@@ -121,6 +122,7 @@ constexpr WindowDef kStill{.id = "still",
                            .height = 220,
                            .background = rgb(0x000080),
                            .background_picture = "broken.jpg",
+                           .icon = "still",
                            .always_on_top = true,
                            .shape = Shape::RoundedRectangle,
                            .controls = kControls,
@@ -129,7 +131,8 @@ constexpr WindowDef kStill{.id = "still",
 constexpr std::array<const WindowDef *, 2> kCatalogue = {&kDrag, &kStill};
 
 // A scratch assets folder: a 32 x 32 tile of four 16 x 16 squares (red, green / blue, white),
-// an undecodable picture, and a pink arrow pointer with its hot spot.
+// an undecodable picture, a pink arrow pointer with its hot spot, and the icon of "drag" at
+// 16 and 32 pixels ("still" has none).
 class ScratchAssets {
 public:
     ScratchAssets() : dir_(std::filesystem::temp_directory_path() / ("gtk_ui_test_" + std::to_string(getpid()))) {
@@ -147,6 +150,12 @@ public:
         arrow->fill(0xFF80C0FF);
         arrow->save((dir_ / "pointers" / "pink-arrow.png").string(), "png");
         std::ofstream(dir_ / "pointers" / "hotspots.txt") << "pink-arrow 8 3\n";
+        std::filesystem::create_directories(dir_ / "icons");
+        for (int size : {16, 32}) {
+            auto icon = Gdk::Pixbuf::create(Gdk::COLORSPACE_RGB, true, 8, size, size);
+            icon->fill(0x00FF00FF);
+            icon->save((dir_ / "icons" / ("drag-" + std::to_string(size) + ".png")).string(), "png");
+        }
     }
     ~ScratchAssets() { std::filesystem::remove_all(dir_); }
     ScratchAssets(const ScratchAssets &) = delete;
@@ -302,6 +311,40 @@ TEST_F(GtkUiTest, OwnAssetsThatFailToLoadSayItOnceEach) {
     EXPECT_EQ(lines_with("cannot load the background picture " + (assets_->dir() / "broken.jpg").string()), 1);
     EXPECT_EQ(lines_with("tile.jpg"), 0) << "a picture that loads says nothing";
     EXPECT_EQ(diagnostics_.lines.size(), 2u) << testing::PrintToString(diagnostics_.lines);
+}
+
+std::vector<int> icon_sizes(const Gtk::Window &window) {
+    std::vector<int> sizes;
+    for (const auto &icon : window.get_icon_list())
+        sizes.push_back(icon->get_width());
+    return sizes;
+}
+
+// The icons wait until the GUI thread is first free (the start-up read's wait, or the loop), so
+// they cost the first paint nothing; each is read once, and one that is missing is said once.
+TEST_F(GtkUiTest, WindowIconsComeWhenTheGuiThreadIsFreeAndAreReadOnce) {
+    Gtk::Window *drag = &open("drag");
+    EXPECT_TRUE(drag->get_icon_list().empty()) << "set before the first wait";
+    ui_->wait_for([] {});
+    ASSERT_TRUE(wait_until([&] { return !drag->get_icon_list().empty(); }));
+    EXPECT_EQ(icon_sizes(*drag), (std::vector<int>{16, 32}));
+
+    // Read once: a window opened again gets the same icons with their files gone.
+    std::filesystem::remove_all(assets_->dir() / "icons");
+    ui_->request_destroy("drag");
+    drag = &open("drag");
+    open("still");
+    ui_->wait_for([] {});
+    ASSERT_TRUE(wait_until([&] { return !drag->get_icon_list().empty(); }));
+    EXPECT_EQ(icon_sizes(*drag), (std::vector<int>{16, 32}));
+    ui_->request_destroy("still");
+    open("still");
+    ui_->wait_for([] {});
+    settle();
+    const std::string missing =
+        "cannot load the icon " + (assets_->dir() / "icons" / "still.png").string() + ": no such file, nor one by size";
+    EXPECT_EQ(std::count(diagnostics_.lines.begin(), diagnostics_.lines.end(), missing), 1)
+        << testing::PrintToString(diagnostics_.lines);
 }
 
 TEST_F(GtkUiTest, PressesOnLabelsDragOnlyWhereTheWindowDragsAnywhere) {

@@ -13,6 +13,7 @@ namespace {
 
 using tv::ui::gtk::decode_jpeg;
 using tv::ui::gtk::load_jpeg;
+using tv::ui::gtk::prefetch_jpeg;
 
 struct Rgb {
     int r, g, b;
@@ -104,6 +105,32 @@ TEST(JpegPicture, LoadsFilesAndFailsQuietlyForMissingOnes) {
     const auto surface = load_jpeg(dir / "green.jpg");
     ASSERT_TRUE(surface);
     expect_near(pixel(surface, 4, 4), {0, 255, 0}, "centre");
+    EXPECT_FALSE(load_jpeg(dir / "missing.jpg"));
+    std::filesystem::remove_all(dir);
+}
+
+void write_file(const std::filesystem::path &file, const std::vector<unsigned char> &bytes) {
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A prefetched picture is decoded once, when prefetched: the load takes that result (the file
+// changed meanwhile is not read again), and the load after it reads the file anew.
+TEST(JpegPicture, PrefetchedPictureIsDecodedOnceForTheNextLoad) {
+    const auto dir = std::filesystem::temp_directory_path() / ("jpeg_prefetch_test_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "picture.jpg";
+    write_file(file, encode(8, 8, {255, 0, 0}, {255, 0, 0}));
+    prefetch_jpeg(file);
+    prefetch_jpeg(file); // already under way: left alone
+    prefetch_jpeg(dir / "missing.jpg");
+    const auto red = load_jpeg(file); // waits for the prefetch
+    write_file(file, encode(8, 8, {0, 0, 255}, {0, 0, 255}));
+    const auto blue = load_jpeg(file);
+    ASSERT_TRUE(red);
+    ASSERT_TRUE(blue);
+    expect_near(pixel(red, 4, 4), {255, 0, 0}, "prefetched");
+    expect_near(pixel(blue, 4, 4), {0, 0, 255}, "read anew");
     EXPECT_FALSE(load_jpeg(dir / "missing.jpg"));
     std::filesystem::remove_all(dir);
 }

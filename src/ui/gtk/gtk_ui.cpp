@@ -7,7 +7,10 @@
 #include "ui/gtk/styles.h"
 #include "ui/gtk/widgets/browser_sandbox.h"
 #include "ui/gtk/widgets/browser_view.h"
+#include "ui/gtk/widgets/gl_probing.h"
+#include "ui/gtk/widgets/jpeg_picture.h"
 #include "ui/gtk/widgets/popup_menu.h"
+#include "ui/gtk/widgets/run_beside.h"
 #include "ui/gtk/widgets/sandbox_bus.h"
 
 #include "platform/diagnostics.h"
@@ -48,13 +51,30 @@ bool gtk_init_toolkit(platform::Diagnostics *diagnostics) {
     // Once, before GTK starts threads: whether the browser's sandbox can start here.
     if (const gtk::SandboxCheck &sandbox = gtk::browser_sandbox(); !sandbox.usable() && diagnostics)
         diagnostics->report(gtk::sandbox_off_line(sandbox));
+    // GDK and WebKit set themselves up without probing OpenGL, which nothing here uses.
+    const gtk::GlProbingOff no_gl_probing;
     // X11 first: windows are placed at computed positions and shaped, which Wayland does not allow.
     gdk_set_allowed_backends("x11,*");
     if (!gtk_init_check(nullptr, nullptr))
         return false;
+    gtk::settle_browser_acceleration();
     Gtk::Main::init_gtkmm_internals();
     return true;
 }
+
+namespace {
+
+// Starts decoding the JPEGs a window shows as soon as it opens: its background and the pictures
+// of its labels shown from the start.
+void prefetch_opening_pictures(const WindowDef &def, const std::filesystem::path &assets_dir) {
+    if (!def.background_picture.empty())
+        gtk::prefetch_jpeg(assets_dir / def.background_picture);
+    for (const ControlDef &c : def.controls)
+        if (c.kind == ControlKind::Label && c.visible && !c.picture.empty())
+            gtk::prefetch_jpeg(assets_dir / c.picture);
+}
+
+} // namespace
 
 GtkUi::GtkUi(std::span<const WindowDef *const> catalogue, std::filesystem::path assets_dir,
              platform::Diagnostics *diagnostics)
@@ -62,11 +82,18 @@ GtkUi::GtkUi(std::span<const WindowDef *const> catalogue, std::filesystem::path 
       pointers_(assets_dir_ / "pointers", &problems_) {
     if (!Gdk::Screen::get_default())
         throw std::runtime_error("no display: call gtk_init_toolkit() first, with DISPLAY set");
+    // Reading the font configuration and decoding the first window's pictures need no GTK: they
+    // run on threads of their own while GTK reads its theme, which the first style sheet sets off.
+    // The program's first window is the catalogue's first.
     const std::filesystem::path aliases = assets_dir_ / "fonts" / "60-tvportal-aliases.conf";
-    if (!gtk::load_font_aliases(aliases))
-        problems_.cannot_load("the font aliases", aliases);
+    auto aliases_loaded = gtk::run_beside([aliases] { return gtk::load_font_aliases(aliases); });
+    if (!catalogue_.empty())
+        prefetch_opening_pictures(*catalogue_.front(), assets_dir_);
     router().set_destroyer([this](std::string_view id) { destroy_now(id); });
     base_styles_ = add_screen_sheet("base", gtk::base_css(), kBasePriority);
+    // Before any text is laid out, so that the families the definitions name find their fonts.
+    if (!aliases_loaded.get())
+        problems_.cannot_load("the font aliases", aliases);
 }
 
 Glib::RefPtr<Gtk::CssProvider> GtkUi::add_screen_sheet(std::string_view name, const std::string &css, int priority) {
@@ -82,6 +109,7 @@ Glib::RefPtr<Gtk::CssProvider> GtkUi::add_screen_sheet(std::string_view name, co
 }
 
 GtkUi::~GtkUi() {
+    icons_idle_.disconnect();
     retire_idle_.disconnect();
     held_events_idle_.disconnect();
     build_unseen_.disconnect();
@@ -148,10 +176,30 @@ void GtkUi::delete_retired_later() {
         });
 }
 
+// The window icons are not needed for the first paint: they are read and handed to the window
+// manager when the GUI thread is first free, during the start-up read's wait or once the loop
+// runs, and for a window opened later, at the next idle moment.
+void GtkUi::show_icons_when_idle() {
+    if (icons_idle_.connected())
+        return;
+    icons_idle_ = Glib::signal_idle().connect(
+        [this] {
+            for (const WindowDef *def : catalogue_) {
+                gtk::PortalWindow *window = open_window(def->id);
+                if (window != nullptr && !def->icon.empty() && window->get_icon_list().empty())
+                    if (const auto &icons = icons_.icons(def->icon); !icons.empty())
+                        window->set_icon_list(icons);
+            }
+            return false;
+        },
+        Glib::PRIORITY_LOW);
+}
+
 // Once the loop runs, start-up is over: the windows build the controls they have not shown yet,
 // so that assistive technologies see every control and the first switch of view finds its
 // widgets ready.
 void GtkUi::build_unseen_when_idle() {
+    show_icons_when_idle();
     if (build_unseen_.connected())
         return;
     build_unseen_ = Glib::signal_idle().connect(
@@ -177,6 +225,7 @@ void GtkUi::pump_messages() {
 }
 
 void GtkUi::wait_for(const std::function<void()> &work) {
+    show_icons_when_idle();
     {
         const EventRouter::Wait wait(router());
         // Close requests are handled at once, not held: the window asks the router to close,

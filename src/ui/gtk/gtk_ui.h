@@ -3,6 +3,7 @@
 #include "ui/gtk/asset_problems.h"
 #include "ui/gtk/pointers.h"
 #include "ui/gtk/portal_window.h"
+#include "ui/gtk/window_icons.h"
 #include "ui/model/windowed_ui.h"
 
 #include <filesystem>
@@ -30,8 +31,9 @@ class Diagnostics;
 
 namespace tv::ui {
 
-// Initialises GTK (X11 preferred, so windows can be placed and shaped) and gtkmm. Call once,
-// before constructing GtkUi. Before that it withholds a session bus the browser's sandbox cannot
+// Initialises GTK (X11 preferred, so windows can be placed and shaped) and gtkmm, and has GDK
+// and WebKit set themselves up without probing OpenGL (gl_probing.h). Call once, before
+// constructing GtkUi. Before that it withholds a session bus the browser's sandbox cannot
 // be given and checks whether that sandbox can start at all; each finding that changes how the
 // program runs is one line on `diagnostics` (when given). Returns false when no display can be
 // opened.
@@ -89,6 +91,7 @@ private:
     // Adds a screen-wide sheet; one that does not parse is reported and left out (null).
     Glib::RefPtr<Gtk::CssProvider> add_screen_sheet(std::string_view name, const std::string &css, int priority);
     void build_unseen_when_idle();
+    void show_icons_when_idle();
     std::string menu_class(std::string_view window) const;
 
     std::span<const WindowDef *const> catalogue_;
@@ -99,9 +102,11 @@ private:
     Glib::RefPtr<Gtk::CssProvider> look_styles_;
     std::vector<Glib::RefPtr<Gtk::CssProvider>> menu_styles_;
     bool menu_styles_installed_ = false;
+    gtk::WindowIcons icons_{assets_dir_ / "icons", problems_}; // read once per name
     sigc::connection retire_idle_;
     sigc::connection held_events_idle_; // fires events the router held during a wait
     sigc::connection build_unseen_;
+    sigc::connection icons_idle_; // hands the open windows' icons to the window manager
     bool running_ = false;
     int control_look_ = 0;
     Gtk::Menu *open_popup_ = nullptr;

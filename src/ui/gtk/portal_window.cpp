@@ -15,9 +15,6 @@
 namespace tv::ui::gtk {
 namespace {
 
-// Sizes of an icon offered as icons/<name>-<size>.png when icons/<name>.png does not exist.
-constexpr std::array<int, 7> kIconSizes = {16, 24, 32, 48, 64, 128, 256};
-
 // The properties a control shows, each applied once when the control is built.
 constexpr std::array kControlProperties = {Property::Visible, Property::Size,    Property::Text,
                                            Property::Date,    Property::Address, Property::Tip};
@@ -39,7 +36,6 @@ PortalWindow::PortalWindow(std::string_view window, UiModel &model, EventRouter 
     set_skip_taskbar_hint(!def.in_taskbar);
     set_keep_above(record_.values.on_top);
     add_events(Gdk::BUTTON_PRESS_MASK | Gdk::KEY_PRESS_MASK | Gdk::STRUCTURE_MASK);
-    load_icons(resources.assets_dir / "icons");
     if (!def.background_picture.empty()) {
         background_ = load_jpeg(resources.assets_dir / def.background_picture);
         if (!background_)
@@ -63,30 +59,6 @@ PortalWindow::PortalWindow(std::string_view window, UiModel &model, EventRouter 
 
 PortalWindow::~PortalWindow() {
     retire();
-}
-
-void PortalWindow::load_icons(const std::filesystem::path &icons_dir) {
-    if (def_.icon.empty())
-        return;
-    const std::string name(def_.icon);
-    std::vector<Glib::RefPtr<Gdk::Pixbuf>> icons;
-    const auto add = [&](const std::filesystem::path &file) {
-        if (!std::filesystem::is_regular_file(file))
-            return;
-        try {
-            icons.push_back(Gdk::Pixbuf::create_from_file(file.string()));
-        } catch (const Glib::Error &e) {
-            resources_.problems.cannot_load("the icon", file, e.what().raw());
-        }
-    };
-    add(icons_dir / (name + ".png"));
-    if (icons.empty())
-        for (int size : kIconSizes)
-            add(icons_dir / (name + "-" + std::to_string(size) + ".png"));
-    if (icons.empty())
-        resources_.problems.cannot_load("the icon", icons_dir / (name + ".png"), "no such file, nor one by size");
-    else
-        set_icon_list(icons);
 }
 
 void PortalWindow::build_controls() {

@@ -97,7 +97,6 @@ private:
     bool widget_press(GdkEventButton *event, const Control &control) override;
     void text_typed(const Control &control, std::string_view utf8_text) override;
     void date_picked(const Control &control, const DateTime &value) override;
-    void load_icons(const std::filesystem::path &icons_dir);
 
     bool on_draw(const Cairo::RefPtr<Cairo::Context> &cr) override;
     bool on_button_press_event(GdkEventButton *event) override;

@@ -1,11 +1,16 @@
 #include "ui/gtk/widgets/jpeg_picture.h"
 
+#include "ui/gtk/widgets/run_beside.h"
+
+#include <algorithm>
 #include <cairo.h>
 #include <csetjmp>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <jpeglib.h>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 namespace tv::ui::gtk {
@@ -92,6 +97,53 @@ bool run_decompression(Decompressor &d, std::span<const unsigned char> bytes, Su
     return true;
 }
 
+using Picture = Cairo::RefPtr<Cairo::ImageSurface>;
+
+Picture read_and_decode(const std::filesystem::path &file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return {};
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return decode_jpeg(bytes);
+}
+
+// The pictures being decoded ahead of their first load, by file. A prefetch nobody takes is
+// waited for when the program ends.
+class Prefetches {
+public:
+    void start(const std::filesystem::path &file) {
+        const std::lock_guard lock(mutex_);
+        if (find(file) == pending_.end())
+            pending_.push_back({file, run_beside([file] { return read_and_decode(file); })});
+    }
+    std::optional<std::future<Picture>> take(const std::filesystem::path &file) {
+        const std::lock_guard lock(mutex_);
+        const auto it = find(file);
+        if (it == pending_.end())
+            return std::nullopt;
+        std::future<Picture> picture = std::move(it->picture);
+        pending_.erase(it);
+        return picture;
+    }
+
+private:
+    struct Pending {
+        std::filesystem::path file;
+        std::future<Picture> picture;
+    };
+    std::vector<Pending>::iterator find(const std::filesystem::path &file) {
+        return std::find_if(pending_.begin(), pending_.end(), [&](const Pending &p) { return p.file == file; });
+    }
+
+    std::mutex mutex_;
+    std::vector<Pending> pending_;
+};
+
+Prefetches &prefetches() {
+    static Prefetches all;
+    return all;
+}
+
 } // namespace
 
 Cairo::RefPtr<Cairo::ImageSurface> decode_jpeg(std::span<const unsigned char> bytes) {
@@ -105,11 +157,13 @@ Cairo::RefPtr<Cairo::ImageSurface> decode_jpeg(std::span<const unsigned char> by
 }
 
 Cairo::RefPtr<Cairo::ImageSurface> load_jpeg(const std::filesystem::path &file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return {};
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return decode_jpeg(bytes);
+    if (auto prefetched = prefetches().take(file))
+        return prefetched->get();
+    return read_and_decode(file);
+}
+
+void prefetch_jpeg(const std::filesystem::path &file) {
+    prefetches().start(file);
 }
 
 } // namespace tv::ui::gtk
