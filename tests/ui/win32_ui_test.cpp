@@ -1,8 +1,11 @@
 // The parts of Win32Ui the conformance table does not reach, under Wine on a private Xvfb: the wait
 // that keeps the windows alive (input held and replayed in order, ticks skipped, Esc obeyed at
-// once), what the user types going back into the model, and what screen readers learn through MSAA.
+// once), what the user types going back into the model, what screen readers learn through MSAA,
+// and the keyboard: where a key goes (the page first, then Tab, Esc, Enter) and what real key
+// presses do in a window with a browser control, buttons, an edit box and a date box.
 #include "core/gbk_convert.h"
 #include "recording_context.h"
+#include "ui/win32/key_routing.h"
 #include "ui/win32/win32_ui.h"
 
 #include <array>
@@ -264,6 +267,268 @@ TEST_F(Win32UiTest, ScreenReadersGetNamesAndRoles) {
     // A caption set by a handler renames the label at once.
     ui_.set_text("probe", "caption", tv::gbk("12:00:00"));
     EXPECT_EQ(read_accessible(ui_.control_window("probe", "caption")).name, L"12:00:00");
+}
+
+// --- the keyboard ---
+
+TEST(KeyRouting, ThePageSeesEveryKeyFirstAndTheRestGoesWhereTheWindowSays) {
+    using tv::ui::win32::KeyAction;
+    using tv::ui::win32::KeyPress;
+    using tv::ui::win32::KeyTarget;
+    using tv::ui::win32::route_key;
+    // A page with two links takes two Tabs and gives back the third; it uses no other key.
+    struct Page {
+        int links = 2;
+        int offered = 0;
+        bool take(const KeyPress &key) {
+            ++offered;
+            return key.message == WM_KEYDOWN && key.key == VK_TAB && links-- > 0;
+        }
+    };
+    const KeyPress tab{WM_KEYDOWN, VK_TAB};
+    const KeyPress back_tab{WM_KEYDOWN, VK_TAB, true};
+    const KeyPress esc{WM_KEYDOWN, VK_ESCAPE};
+    const KeyPress enter{WM_KEYDOWN, VK_RETURN};
+    struct Case {
+        const char *what;
+        std::vector<KeyPress> keys;
+        bool in_page, esc_closes, on_button;
+        std::vector<KeyAction> expected;
+    };
+    const std::vector<Case> cases = {
+        {"Tab through a page's two links, then out",
+         {tab, tab, tab},
+         true,
+         true,
+         false,
+         {KeyAction::Used, KeyAction::Used, KeyAction::FocusNext}},
+        {"Shift+Tab out of a page", {back_tab}, true, true, false, {KeyAction::Used}},
+        {"Tab between controls", {tab, back_tab}, false, true, false, {KeyAction::FocusNext, KeyAction::FocusPrevious}},
+        {"Ctrl+Tab and Alt+Tab are not focus moves",
+         {{WM_KEYDOWN, VK_TAB, false, true}, {WM_SYSKEYDOWN, VK_TAB, false, false, true}},
+         false,
+         true,
+         false,
+         {KeyAction::System, KeyAction::System}},
+        {"the release of Tab and the character it makes",
+         {{WM_KEYUP, VK_TAB}, {WM_CHAR, L'\t'}},
+         false,
+         true,
+         false,
+         {KeyAction::System, KeyAction::System}},
+        {"Esc in a page that does not use it closes", {esc}, true, true, false, {KeyAction::Close}},
+        {"Esc on a button closes", {esc}, false, true, true, {KeyAction::Close}},
+        {"Esc in a window that Esc does not close", {esc}, false, false, true, {KeyAction::System}},
+        {"Enter on a button clicks it", {enter}, false, true, true, {KeyAction::Click}},
+        {"Enter elsewhere, and Shift+Enter on a button",
+         {enter, {WM_KEYDOWN, VK_RETURN, true}},
+         false,
+         true,
+         false,
+         {KeyAction::System, KeyAction::System}},
+        {"Alt+F4 is the system's",
+         {{WM_SYSKEYDOWN, VK_F4, false, false, true}},
+         false,
+         true,
+         true,
+         {KeyAction::System}},
+    };
+    for (const Case &c : cases) {
+        Page page;
+        KeyTarget target{c.esc_closes, c.on_button, {}};
+        std::vector<KeyAction> got;
+        for (const KeyPress &key : c.keys) {
+            if (c.in_page)
+                target.page = [&page, &key] { return page.take(key); };
+            got.push_back(route_key(key, target));
+        }
+        EXPECT_EQ(got, c.expected) << c.what;
+        if (c.in_page) {
+            EXPECT_EQ(page.offered, static_cast<int>(c.keys.size())) << c.what << ": the page did not see every key";
+        }
+    }
+    // Shift+Tab at a page's first link (the page gives it back) goes to the previous control.
+    KeyTarget at_first_link{true, false, [] { return false; }};
+    EXPECT_EQ(route_key(back_tab, at_first_link), KeyAction::FocusPrevious);
+    // A page that uses Esc (a script of its own) keeps the window open.
+    KeyTarget esc_page{true, false, [] { return true; }};
+    EXPECT_EQ(route_key(esc, esc_page), KeyAction::Used);
+}
+
+void record_click(Context &ctx, const Event &e) {
+    ctx.log.push_back("click " + std::string(e.control));
+}
+
+// In the definition's order: the browser, two buttons around an edit box and a date box, and a
+// hidden button, which Tab passes over.
+constexpr std::array kKeyControls = {
+    ControlDef{.name = "page", .kind = ControlKind::Browser, .left = 0, .top = 0, .width = 160, .height = 120},
+    ControlDef{
+        .name = "one", .kind = ControlKind::Button, .left = 170, .top = 10, .width = 60, .height = 23, .caption = "一"},
+    ControlDef{.name = "field", .kind = ControlKind::EditBox, .left = 170, .top = 40, .width = 60, .height = 24},
+    ControlDef{.name = "date", .kind = ControlKind::DateBox, .left = 170, .top = 70, .width = 120, .height = 24},
+    ControlDef{.name = "hidden",
+               .kind = ControlKind::Button,
+               .left = 240,
+               .top = 10,
+               .width = 60,
+               .height = 23,
+               .caption = "隐",
+               .visible = false},
+    ControlDef{.name = "two",
+               .kind = ControlKind::Button,
+               .left = 170,
+               .top = 100,
+               .width = 60,
+               .height = 23,
+               .caption = "二"},
+};
+constexpr std::array<std::string_view, 6> kKeyStacking = {"one", "field", "date", "hidden", "two", "page"};
+constexpr std::array kKeyBindings = {
+    Binding{"one", EventKind::Clicked, record_click},
+    Binding{"two", EventKind::Clicked, record_click},
+};
+constexpr WindowDef kKeyWindow{.id = "keys",
+                               .caption = "键盘",
+                               .width = 320,
+                               .height = 140,
+                               .esc_closes = true,
+                               .controls = kKeyControls,
+                               .stacking = kKeyStacking,
+                               .bindings = kKeyBindings};
+constexpr std::array<const WindowDef *, 1> kKeyCatalogue = {&kKeyWindow};
+
+void send_keys(std::initializer_list<WORD> held, WORD key) {
+    std::vector<INPUT> inputs;
+    const auto add = [&](WORD vk, bool up) {
+        INPUT in{};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = vk;
+        in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        inputs.push_back(in);
+    };
+    for (WORD h : held)
+        add(h, false);
+    add(key, false);
+    add(key, true);
+    for (auto it = std::rbegin(held); it != std::rend(held); ++it)
+        add(*it, true);
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+class KeyboardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ctx_.ui = &ui_;
+        ui_.set_context(ctx_);
+        ui_.load_window("keys");
+        top_ = ui_.toplevel("keys");
+        SetForegroundWindow(top_);
+        pump_for(300);
+    }
+    void TearDown() override {
+        if (ui_.is_open("keys"))
+            ui_.request_destroy("keys");
+        pump_for(50);
+    }
+    void pump_for(int ms) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < until) {
+            ui_.pump_messages();
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        }
+    }
+    // The control whose window holds the focus ("page" for the page's own windows), or "".
+    std::string focused() const {
+        const HWND focus = GetFocus();
+        for (const ControlDef &def : kKeyControls) {
+            const HWND window = ui_.control_window("keys", def.name);
+            if (window != nullptr && (window == focus || IsChild(window, focus)))
+                return std::string(def.name);
+        }
+        return {};
+    }
+    void focus(std::string_view control) {
+        SetForegroundWindow(top_);
+        SetFocus(ui_.control_window("keys", control));
+        pump_for(100);
+    }
+
+    Win32Ui ui_{kKeyCatalogue, "nonexistent-assets"};
+    Context ctx_;
+    HWND top_ = nullptr;
+};
+
+TEST_F(KeyboardTest, TabGoesThroughTheShownControlsInTheDefinitionsOrderAndInAndOutOfThePage) {
+    EXPECT_EQ(focused(), "page") << "the first control that takes the focus has it when the window shows";
+    // The page's windows lie inside the browser control's: the focus went on into them.
+    EXPECT_NE(GetFocus(), ui_.control_window("keys", "page"));
+    struct Case {
+        const char *from;
+        std::initializer_list<WORD> held;
+        const char *to;
+    };
+    // The page shows nothing here, so it has no link to take Tab: it gives every Tab back.
+    const Case cases[] = {
+        {"page", {}, "one"},         {"one", {}, "field"},          {"field", {}, "date"},
+        {"date", {}, "two"},         {"two", {}, "page"},           {"page", {VK_SHIFT}, "two"},
+        {"one", {VK_SHIFT}, "page"}, {"date", {VK_SHIFT}, "field"}, {"one", {VK_CONTROL}, "one"},
+    };
+    for (const Case &c : cases) {
+        focus(c.from);
+        ASSERT_EQ(focused(), c.from);
+        send_keys(c.held, VK_TAB);
+        pump_for(150);
+        EXPECT_EQ(focused(), c.to) << "Tab from " << c.from << " with " << c.held.size() << " key(s) held";
+    }
+    EXPECT_EQ(ctx_.log, std::vector<std::string>{}) << "Tab clicked something";
+}
+
+TEST_F(KeyboardTest, EnterAndSpaceClickTheFocusedButtonOnly) {
+    struct Case {
+        const char *on;
+        WORD key;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"one", VK_RETURN, {"click one"}}, {"two", VK_SPACE, {"click two"}}, {"field", VK_RETURN, {}},
+        {"date", VK_RETURN, {}},           {"page", VK_RETURN, {}},
+    };
+    for (const Case &c : cases) {
+        ctx_.log.clear();
+        focus(c.on);
+        send_keys({}, c.key);
+        pump_for(150);
+        EXPECT_EQ(ctx_.log, c.log) << c.on;
+        EXPECT_EQ(focused(), c.on) << "the key moved the focus";
+    }
+    EXPECT_TRUE(ui_.is_open("keys"));
+}
+
+TEST_F(KeyboardTest, EscAndAltF4CloseTheWindowWhereverTheFocusIs) {
+    struct Case {
+        const char *on;
+        std::initializer_list<WORD> held;
+        WORD key;
+    };
+    const Case cases[] = {
+        {"page", {}, VK_ESCAPE}, {"one", {}, VK_ESCAPE},    {"field", {}, VK_ESCAPE},
+        {"date", {}, VK_ESCAPE}, {"two", {VK_MENU}, VK_F4},
+    };
+    for (const Case &c : cases) {
+        if (!ui_.is_open("keys")) {
+            ui_.load_window("keys");
+            top_ = ui_.toplevel("keys");
+            pump_for(300);
+        }
+        focus(c.on);
+        send_keys(c.held, c.key);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (ui_.is_open("keys") && std::chrono::steady_clock::now() < until)
+            pump_for(20);
+        EXPECT_FALSE(ui_.is_open("keys")) << "key " << c.key << " on " << c.on;
+        pump_for(50);
+    }
 }
 
 } // namespace

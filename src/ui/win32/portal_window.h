@@ -12,6 +12,7 @@
 #include "ui/win32/browser_host.h"
 #include "ui/win32/control_paint.h"
 #include "ui/win32/gdi_handles.h"
+#include "ui/win32/key_routing.h"
 #include "ui/win32/wic_image.h"
 
 #include <filesystem>
@@ -76,6 +77,11 @@ public:
     void ask_to_close();
     // Tab and Shift+Tab: the next shown control that takes the focus, in the definition's order.
     void move_focus(bool forward);
+    // What a key message made in this window meets (portal_window_keys.cpp): whether Esc closes
+    // the window, whether a button has the focus, and the page that holds the focus, if one does.
+    KeyTarget key_target(MSG &msg);
+    // Enter on the focused button: its click.
+    void click_focused();
     void redraw_all();
 
     // Inspection: the control whose window takes a press at (x, y), empty for the background;

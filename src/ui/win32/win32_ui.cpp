@@ -2,6 +2,7 @@
 
 #include "platform/diagnostics.h"
 #include "ui/win32/alive_wait.h"
+#include "ui/win32/key_routing.h"
 #include "ui/win32/win32_text.h"
 
 #include <commctrl.h>
@@ -154,16 +155,25 @@ bool Win32Ui::replay_held() {
 }
 
 void Win32Ui::dispatch(MSG &msg) {
-    if (msg.message == WM_KEYDOWN && (msg.wParam == VK_ESCAPE || msg.wParam == VK_TAB))
+    if (win32::is_key_message(msg.message))
         if (win32::PortalWindow *w = window_of(msg.hwnd)) {
-            if (msg.wParam == VK_ESCAPE && w->def().esc_closes) {
+            switch (win32::route_key(win32::key_press(msg), w->key_target(msg))) {
+            case win32::KeyAction::Used:
+                return;
+            case win32::KeyAction::FocusNext:
+                w->move_focus(true);
+                return;
+            case win32::KeyAction::FocusPrevious:
+                w->move_focus(false);
+                return;
+            case win32::KeyAction::Close:
                 w->ask_to_close();
                 return;
-            }
-            const bool modified = (GetKeyState(VK_CONTROL) & 0x8000) != 0 || (GetKeyState(VK_MENU) & 0x8000) != 0;
-            if (msg.wParam == VK_TAB && !modified) {
-                w->move_focus((GetKeyState(VK_SHIFT) & 0x8000) == 0);
+            case win32::KeyAction::Click:
+                w->click_focused();
                 return;
+            case win32::KeyAction::System:
+                break;
             }
         }
     TranslateMessage(&msg);

@@ -59,7 +59,8 @@ private:
     win32::PortalWindow *open_window(std::string_view window) const;
     win32::PortalWindow *window_of(HWND hwnd) const;
     void destroy_now(std::string_view window);
-    // Esc and Tab for the portal's windows, else the system's handling.
+    // A key in a portal's window goes where key_routing.h says (the page, Tab, Esc, Enter on a
+    // button), else, as every other message, the system's way.
     void dispatch(MSG &msg);
     bool close_at_once(const MSG &msg);
     bool replay_held();
