@@ -529,6 +529,13 @@ TEST_F(KeyboardTest, EscAndAltF4CloseTheWindowWhereverTheFocusIs) {
         EXPECT_FALSE(ui_.is_open("keys")) << "key " << c.key << " on " << c.on;
         pump_for(50);
     }
+    // WebView2 reads its keys in its own process and hands back an Esc its page did not use as a
+    // key of the browser control's window.
+    ui_.load_window("keys");
+    pump_for(300);
+    PostMessageW(ui_.control_window("keys", "page"), WM_KEYDOWN, VK_ESCAPE, 1);
+    pump_for(300);
+    EXPECT_FALSE(ui_.is_open("keys")) << "an Esc handed back by the page";
 }
 
 } // namespace
