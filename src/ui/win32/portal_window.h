@@ -82,6 +82,12 @@ public:
     KeyTarget key_target(MSG &msg);
     // Enter on the focused button: its click.
     void click_focused();
+    // The focus of a window that goes to the background is kept and given back to the same
+    // control when it comes to the front again (the system would leave it on the window itself,
+    // outside the tab order); a window that never had it starts on its first control.
+    void keep_focus();
+    void give_back_focus();
+    void focus_first_control();
     void redraw_all();
 
     // Inspection: the control whose window takes a press at (x, y), empty for the background;
@@ -142,7 +148,8 @@ private:
     Picture background_;
     Icon big_icon_, small_icon_;
     HWND tips_ = nullptr;
-    RECT placed_{}; // the rectangle last given to the window system, in pixels
+    RECT placed_{};             // the rectangle last given to the window system, in pixels
+    HWND kept_focus_ = nullptr; // the control (or the page's window) that had the focus
     bool retired_ = false;
     int rendering_ = 0; // > 0 while the model's values are being shown, so they are not written back
 };

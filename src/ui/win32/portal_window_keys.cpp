@@ -1,5 +1,10 @@
-// PortalWindow: what a key press meets in the window (see key_routing.h for where it then goes).
+// PortalWindow: the keyboard focus kept across activations, and what a key press meets in the
+// window (see key_routing.h for where it then goes).
 #include "ui/win32/portal_window.h"
+
+#include "ui/control_kinds.h"
+
+#include <utility>
 
 namespace tv::ui::win32 {
 
@@ -27,6 +32,34 @@ void PortalWindow::click_focused() {
     for (Control *c : bottom_to_top_)
         if (c->def->kind == ControlKind::Button && c->hwnd == focus && IsWindowEnabled(focus))
             fire(*c, EventKind::Clicked);
+}
+
+void PortalWindow::focus_first_control() {
+    // The first control of the definition that takes the focus and is shown gets it.
+    for (const ControlDef &def : def_.controls) {
+        const Control &c = *controls_.find(def.name)->second;
+        if (kind_traits(def.kind).takes_focus && c.values->visible && c.hwnd != nullptr) {
+            SetFocus(c.hwnd);
+            return;
+        }
+    }
+}
+
+void PortalWindow::keep_focus() {
+    const HWND focus = GetFocus();
+    if (focus != nullptr && IsChild(hwnd_, focus))
+        kept_focus_ = focus;
+}
+
+// The window itself took the focus (it came to the front, or the focused control was hidden).
+void PortalWindow::give_back_focus() {
+    if (retired_)
+        return;
+    const HWND kept = std::exchange(kept_focus_, nullptr);
+    if (kept != nullptr && IsWindow(kept) && IsChild(hwnd_, kept) && IsWindowVisible(kept) && IsWindowEnabled(kept))
+        SetFocus(kept);
+    else
+        focus_first_control();
 }
 
 } // namespace tv::ui::win32
