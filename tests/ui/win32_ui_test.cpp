@@ -484,6 +484,28 @@ TEST_F(KeyboardTest, TabGoesThroughTheShownControlsInTheDefinitionsOrderAndInAnd
     EXPECT_EQ(ctx_.log, std::vector<std::string>{}) << "Tab clicked something";
 }
 
+TEST_F(KeyboardTest, TheFocusComesBackToItsControlWhenTheWindowComesToTheFront) {
+    const HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 400, 300, 50, 50, nullptr,
+                                       nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    for (const char *control : {"two", "field", "page"}) {
+        focus(control);
+        SetForegroundWindow(other);
+        pump_for(150);
+        ASSERT_NE(GetForegroundWindow(), top_);
+        SetForegroundWindow(top_);
+        pump_for(150);
+        EXPECT_EQ(focused(), control) << "back in front";
+    }
+    DestroyWindow(other);
+    // A focused control that is hidden hands the focus to the window, which gives it to its first
+    // control, in the tab order again.
+    focus("two");
+    ui_.set_visible("keys", "two", false);
+    pump_for(100);
+    EXPECT_EQ(focused(), "page");
+}
+
 TEST_F(KeyboardTest, EnterAndSpaceClickTheFocusedButtonOnly) {
     struct Case {
         const char *on;
