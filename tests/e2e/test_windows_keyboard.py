@@ -4,7 +4,8 @@ throwaway prefix, against the loopback sample server, keys sent with xdotool. No
 
   1. The first focus is on the browser (first in the main window's definition), under the cover,
      where nothing shows it; Tab moves it to CCTV-1, whose focus rectangle shows; Tab again to
-     CCTV-2 (CCTV-1 looks as before), Shift+Tab back to CCTV-1.
+     CCTV-2 (CCTV-1 looks as before), Shift+Tab back to CCTV-1; Right moves it to CCTV-10, the
+     button beside, and Left back.
   2. Enter on CCTV-1 plays it: the browser asks for its composed player address once.
   3. Sixteen Tabs from CCTV-1 reach "↓更多↑"; Space opens the channel popup, Down and Enter choose
      its first item, which plays 北京卫视.
@@ -22,6 +23,7 @@ from test_windows import WindowsSession, choose_from_popup, popup_open
 
 CCTV1 = (520, 48, 64, 23)  # 按钮1, 央视综合
 CCTV2 = (520, 72, 64, 23)  # 按钮2
+CCTV10 = (592, 48, 64, 23)  # 按钮10, right of CCTV-1
 MORE = (592, 216, 64, 23)  # 按钮17, "↓更多↑"
 # From CCTV-1 the definition's order passes CCTV-2 to CCTV-12, CCTV-新闻, -少儿, -音乐 and 信息通道.
 TABS_TO_MORE = 16
@@ -41,7 +43,7 @@ def body(session):
     session.move_pointer(2, 2)  # away from the buttons, which light up under the pointer
     session.focus(session.main)
     time.sleep(1.5)
-    plain = {name: region(session, rect) for name, rect in (("CCTV-1", CCTV1), ("CCTV-2", CCTV2), ("more", MORE))}
+    plain = {name: region(session, rect) for name, rect in (("CCTV-1", CCTV1), ("CCTV-2", CCTV2), ("CCTV-10", CCTV10), ("more", MORE))}
 
     def ringed(name, rect):
         return session.changed_fraction(plain[name], region(session, rect)) > FOCUS_RING_SHARE
@@ -57,6 +59,12 @@ def body(session):
     session.keys("shift+Tab")
     time.sleep(0.5)
     check(ringed("CCTV-1", CCTV1) and not ringed("CCTV-2", CCTV2), "Shift+Tab did not bring the focus back to CCTV-1")
+    session.keys("Right")
+    time.sleep(0.5)
+    check(ringed("CCTV-10", CCTV10) and not ringed("CCTV-1", CCTV1), "Right did not move the focus to CCTV-10")
+    session.keys("Left")
+    time.sleep(0.5)
+    check(ringed("CCTV-1", CCTV1) and not ringed("CCTV-10", CCTV10), "Left did not bring the focus back to CCTV-1")
 
     session.keys("Return")
     cctv1 = harness.player_path(values, "央视综合")

@@ -5,6 +5,7 @@
 // presses do in a window with a browser control, buttons, an edit box and a date box.
 #include "core/gbk_convert.h"
 #include "recording_context.h"
+#include "ui/win32/focus_direction.h"
 #include "ui/win32/key_routing.h"
 #include "ui/win32/win32_ui.h"
 
@@ -285,74 +286,124 @@ TEST(KeyRouting, ThePageSeesEveryKeyFirstAndTheRestGoesWhereTheWindowSays) {
             return key.message == WM_KEYDOWN && key.key == VK_TAB && links-- > 0;
         }
     };
-    const KeyPress tab{WM_KEYDOWN, VK_TAB};
-    const KeyPress back_tab{WM_KEYDOWN, VK_TAB, true};
-    const KeyPress esc{WM_KEYDOWN, VK_ESCAPE};
-    const KeyPress enter{WM_KEYDOWN, VK_RETURN};
+    const auto down = [](WPARAM key, bool shift = false, bool ctrl = false) {
+        return KeyPress{WM_KEYDOWN, key, shift, ctrl, false};
+    };
+    const KeyPress tab = down(VK_TAB), back_tab = down(VK_TAB, true), esc = down(VK_ESCAPE), enter = down(VK_RETURN);
+    const KeyPress alt_f4{WM_SYSKEYDOWN, VK_F4, false, false, true};
+    enum class On { Page, Button, EditBox, DateBox };
+    constexpr bool kEscCloses = true;
     struct Case {
         const char *what;
         std::vector<KeyPress> keys;
-        bool in_page, esc_closes, on_button;
+        On on;
+        bool esc_closes;
         std::vector<KeyAction> expected;
     };
+    using enum KeyAction;
     const std::vector<Case> cases = {
-        {"Tab through a page's two links, then out",
-         {tab, tab, tab},
-         true,
-         true,
-         false,
-         {KeyAction::Used, KeyAction::Used, KeyAction::FocusNext}},
-        {"Shift+Tab out of a page", {back_tab}, true, true, false, {KeyAction::Used}},
-        {"Tab between controls", {tab, back_tab}, false, true, false, {KeyAction::FocusNext, KeyAction::FocusPrevious}},
+        {"Tab through a page's two links, then out", {tab, tab, tab}, On::Page, kEscCloses, {Used, Used, FocusNext}},
+        {"Shift+Tab in a page", {back_tab}, On::Page, kEscCloses, {Used}},
+        {"Tab between controls", {tab, back_tab}, On::EditBox, kEscCloses, {FocusNext, FocusPrevious}},
         {"Ctrl+Tab and Alt+Tab are not focus moves",
-         {{WM_KEYDOWN, VK_TAB, false, true}, {WM_SYSKEYDOWN, VK_TAB, false, false, true}},
-         false,
-         true,
-         false,
-         {KeyAction::System, KeyAction::System}},
+         {down(VK_TAB, false, true), {WM_SYSKEYDOWN, VK_TAB, false, false, true}},
+         On::Button,
+         kEscCloses,
+         {System, System}},
         {"the release of Tab and the character it makes",
          {{WM_KEYUP, VK_TAB}, {WM_CHAR, L'\t'}},
-         false,
-         true,
-         false,
-         {KeyAction::System, KeyAction::System}},
-        {"Esc in a page that does not use it closes", {esc}, true, true, false, {KeyAction::Close}},
-        {"Esc on a button closes", {esc}, false, true, true, {KeyAction::Close}},
-        {"Esc in a window that Esc does not close", {esc}, false, false, true, {KeyAction::System}},
-        {"Enter on a button clicks it", {enter}, false, true, true, {KeyAction::Click}},
-        {"Enter elsewhere, and Shift+Enter on a button",
-         {enter, {WM_KEYDOWN, VK_RETURN, true}},
-         false,
-         true,
-         false,
-         {KeyAction::System, KeyAction::System}},
-        {"Alt+F4 is the system's",
-         {{WM_SYSKEYDOWN, VK_F4, false, false, true}},
-         false,
-         true,
-         true,
-         {KeyAction::System}},
+         On::Button,
+         kEscCloses,
+         {System, System}},
+        {"Esc in a page that does not use it", {esc}, On::Page, kEscCloses, {Close}},
+        {"Esc on a button", {esc}, On::Button, kEscCloses, {Close}},
+        {"Esc in a window that Esc does not close", {esc}, On::Button, !kEscCloses, {System}},
+        {"Enter and Shift+Enter on a button", {enter, down(VK_RETURN, true)}, On::Button, kEscCloses, {Click, System}},
+        {"Enter in an edit box", {enter}, On::EditBox, kEscCloses, {System}},
+        {"Alt+F4 is the system's", {alt_f4}, On::Button, kEscCloses, {System}},
+        {"the arrows from a button, Ctrl+Down too",
+         {down(VK_UP), down(VK_DOWN), down(VK_LEFT), down(VK_RIGHT), down(VK_DOWN, false, true)},
+         On::Button,
+         kEscCloses,
+         {FocusUp, FocusDown, FocusLeft, FocusRight, FocusDown}},
+        {"Shift+arrows select, not move",
+         {down(VK_DOWN, true), down(VK_LEFT, true)},
+         On::Button,
+         kEscCloses,
+         {System, System}},
+        {"an edit box keeps Left and Right for its caret",
+         {down(VK_UP), down(VK_DOWN), down(VK_LEFT), down(VK_RIGHT)},
+         On::EditBox,
+         kEscCloses,
+         {FocusUp, FocusDown, System, System}},
+        {"the date box and the page keep their arrows",
+         {down(VK_UP), down(VK_LEFT)},
+         On::DateBox,
+         kEscCloses,
+         {System, System}},
+        {"a page's arrows", {down(VK_DOWN)}, On::Page, kEscCloses, {System}},
     };
     for (const Case &c : cases) {
         Page page;
-        KeyTarget target{c.esc_closes, c.on_button, {}};
+        KeyTarget target{c.esc_closes, c.on == On::Button, c.on == On::EditBox, {}};
         std::vector<KeyAction> got;
         for (const KeyPress &key : c.keys) {
-            if (c.in_page)
+            if (c.on == On::Page)
                 target.page = [&page, &key] { return page.take(key); };
             got.push_back(route_key(key, target));
         }
         EXPECT_EQ(got, c.expected) << c.what;
-        if (c.in_page) {
+        if (c.on == On::Page) {
             EXPECT_EQ(page.offered, static_cast<int>(c.keys.size())) << c.what << ": the page did not see every key";
         }
     }
     // Shift+Tab at a page's first link (the page gives it back) goes to the previous control.
-    KeyTarget at_first_link{true, false, [] { return false; }};
-    EXPECT_EQ(route_key(back_tab, at_first_link), KeyAction::FocusPrevious);
+    EXPECT_EQ(route_key(back_tab, KeyTarget{kEscCloses, false, false, [] { return false; }}), FocusPrevious);
     // A page that uses Esc (a script of its own) keeps the window open.
-    KeyTarget esc_page{true, false, [] { return true; }};
-    EXPECT_EQ(route_key(esc, esc_page), KeyAction::Used);
+    EXPECT_EQ(route_key(esc, KeyTarget{kEscCloses, false, false, [] { return true; }}), Used);
+}
+
+TEST(FocusDirection, TheArrowsGoToTheNearestControlThatWayThatOverlapsTheFocusedOne) {
+    using tv::ui::win32::Direction;
+    using tv::ui::win32::focus_toward;
+    // Part of the main window: the browser, the two channel columns (64 x 23 on a 24 px pitch)
+    // and two rows of the tools panel's buttons.
+    const std::vector<Rect> places = {
+        {0, 0, 504, 420},                       // 0 the browser
+        {520, 48, 64, 23},  {520, 72, 64, 23},  // 1, 2: CCTV-1, CCTV-2
+        {520, 240, 64, 23},                     // 3: CCTV-9
+        {592, 48, 64, 23},  {592, 240, 64, 23}, // 4, 5: CCTV-10, 〓变形〓
+        {72, 336, 77, 23},  {168, 336, 77, 23}, // 6, 7: 数学计算, 网络信使
+        {72, 368, 77, 23},                      // 8: 电脑诊断
+        {40, 430, 60, 20},  {110, 430, 60, 20}, // 9, 10: side by side under 8 and 6
+    };
+    struct Case {
+        std::size_t from;
+        Direction direction;
+        std::optional<std::size_t> to;
+    };
+    const Case cases[] = {
+        {1, Direction::Down, 2},
+        {2, Direction::Up, 1},
+        {1, Direction::Up, std::nullopt},
+        {3, Direction::Down, std::nullopt},
+        {1, Direction::Right, 4},
+        {4, Direction::Left, 1},
+        {4, Direction::Right, std::nullopt},
+        {3, Direction::Right, 5},
+        {1, Direction::Left, 0},
+        // From the tall browser: of the column's buttons, the one nearest its middle height.
+        {0, Direction::Right, 3},
+        {6, Direction::Right, 7},
+        {6, Direction::Down, 8},
+        {8, Direction::Up, 6},
+        {7, Direction::Left, 6},
+        // Two below at the same height: the one whose middle is nearer the focused one's.
+        {8, Direction::Down, 10},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(focus_toward(places, c.from, c.direction), c.to)
+            << "from " << c.from << " toward " << static_cast<int>(c.direction);
 }
 
 void record_click(Context &ctx, const Event &e) {
@@ -482,6 +533,26 @@ TEST_F(KeyboardTest, TabGoesThroughTheShownControlsInTheDefinitionsOrderAndInAnd
         EXPECT_EQ(focused(), c.to) << "Tab from " << c.from << " with " << c.held.size() << " key(s) held";
     }
     EXPECT_EQ(ctx_.log, std::vector<std::string>{}) << "Tab clicked something";
+}
+
+TEST_F(KeyboardTest, TheArrowsMoveTheFocusFromButtonsAndEditBoxesByTheirPlaces) {
+    struct Case {
+        const char *from;
+        WORD key;
+        const char *to;
+    };
+    const Case cases[] = {
+        {"one", VK_DOWN, "field"},    {"field", VK_DOWN, "date"}, {"two", VK_UP, "date"},
+        {"field", VK_UP, "one"},      {"one", VK_LEFT, "page"},   {"one", VK_UP, "one"}, // nothing above
+        {"field", VK_RIGHT, "field"},                                                    // the caret's
+        {"date", VK_UP, "date"},                                                         // the date box's own
+    };
+    for (const Case &c : cases) {
+        focus(c.from);
+        send_keys({}, c.key);
+        pump_for(150);
+        EXPECT_EQ(focused(), c.to) << "key " << c.key << " from " << c.from;
+    }
 }
 
 TEST_F(KeyboardTest, TheFocusComesBackToItsControlWhenTheWindowComesToTheFront) {

@@ -33,6 +33,16 @@ KeyAction route_key(const KeyPress &key, const KeyTarget &target) {
         return target.esc_closes ? KeyAction::Close : KeyAction::System;
     case VK_RETURN:
         return target.on_button && !key.ctrl && !key.alt && !key.shift ? KeyAction::Click : KeyAction::System;
+    case VK_UP:
+    case VK_DOWN:
+        if (key.alt || key.shift || !(target.on_button || target.on_edit_box))
+            return KeyAction::System;
+        return key.key == VK_UP ? KeyAction::FocusUp : KeyAction::FocusDown;
+    case VK_LEFT:
+    case VK_RIGHT:
+        if (key.alt || key.shift || !target.on_button)
+            return KeyAction::System;
+        return key.key == VK_LEFT ? KeyAction::FocusLeft : KeyAction::FocusRight;
     default:
         return KeyAction::System;
     }

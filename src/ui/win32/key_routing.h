@@ -8,6 +8,9 @@
 //     the page's last (first) link they so leave the page for the next (previous) control.
 //   - Esc asks a window that Esc closes to close.
 //   - Enter on a focused button clicks it (Space does so through the button itself).
+//   - The arrow keys (alone or with Ctrl) move the focus to the control that way from a button
+//     (focus_direction.h); Up and Down do so from an edit box too, whose caret keeps Left and
+//     Right. The date box and the page keep their arrows.
 // Everything else takes the system's way: TranslateMessage and the focused window's procedure.
 #include <functional>
 #include <windows.h>
@@ -21,6 +24,10 @@ enum class KeyAction {
     FocusPrevious, // Shift+Tab
     Close,         // Esc in a window that Esc closes
     Click,         // Enter on a button
+    FocusUp,       // the arrow keys, from a button or an edit box
+    FocusDown,
+    FocusLeft,
+    FocusRight,
 };
 
 struct KeyPress {
@@ -33,6 +40,7 @@ struct KeyPress {
 struct KeyTarget {
     bool esc_closes = false;
     bool on_button = false;
+    bool on_edit_box = false;
     // Set while the focus is inside a page: offers it the key, true when the page used it.
     std::function<bool()> page;
 };

@@ -11,6 +11,7 @@
 #include "ui/model/ui_model.h"
 #include "ui/win32/browser_host.h"
 #include "ui/win32/control_paint.h"
+#include "ui/win32/focus_direction.h"
 #include "ui/win32/gdi_handles.h"
 #include "ui/win32/key_routing.h"
 #include "ui/win32/wic_image.h"
@@ -80,6 +81,8 @@ public:
     // What a key message made in this window meets (portal_window_keys.cpp): whether Esc closes
     // the window, whether a button has the focus, and the page that holds the focus, if one does.
     KeyTarget key_target(MSG &msg);
+    // The arrow keys: the control that way from the focused one, if any.
+    void move_focus_toward(Direction direction);
     // Enter on the focused button: its click.
     void click_focused();
     // The focus of a window that goes to the background is kept and given back to the same

@@ -4,7 +4,9 @@
 
 #include "ui/control_kinds.h"
 
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace tv::ui::win32 {
 
@@ -18,6 +20,8 @@ KeyTarget PortalWindow::key_target(MSG &msg) {
             continue;
         if (c->def->kind == ControlKind::Button && c->hwnd == msg.hwnd)
             target.on_button = true;
+        if (c->def->kind == ControlKind::EditBox && c->hwnd == msg.hwnd)
+            target.on_edit_box = true;
         // The page's own windows lie inside the browser control's window.
         if (c->browser && (c->hwnd == msg.hwnd || IsChild(c->hwnd, msg.hwnd))) {
             BrowserHost *browser = c->browser.get();
@@ -43,6 +47,26 @@ void PortalWindow::focus_first_control() {
             return;
         }
     }
+}
+
+void PortalWindow::move_focus_toward(Direction direction) {
+    std::vector<const Control *> shown;
+    std::vector<Rect> places;
+    std::optional<std::size_t> from;
+    const HWND focus = GetFocus();
+    for (const ControlDef &def : def_.controls) {
+        const Control &c = *controls_.find(def.name)->second;
+        if (!kind_traits(def.kind).takes_focus || !c.values->visible || c.hwnd == nullptr)
+            continue;
+        if (c.hwnd == focus || IsChild(c.hwnd, focus))
+            from = shown.size();
+        shown.push_back(&c);
+        places.push_back(Rect{def.left, def.top, c.values->width, c.values->height});
+    }
+    if (!from)
+        return;
+    if (const auto next = focus_toward(places, *from, direction))
+        SetFocus(shown[*next]->hwnd);
 }
 
 void PortalWindow::keep_focus() {

@@ -172,6 +172,18 @@ void Win32Ui::dispatch(MSG &msg) {
             case win32::KeyAction::Click:
                 w->click_focused();
                 return;
+            case win32::KeyAction::FocusUp:
+                w->move_focus_toward(win32::Direction::Up);
+                return;
+            case win32::KeyAction::FocusDown:
+                w->move_focus_toward(win32::Direction::Down);
+                return;
+            case win32::KeyAction::FocusLeft:
+                w->move_focus_toward(win32::Direction::Left);
+                return;
+            case win32::KeyAction::FocusRight:
+                w->move_focus_toward(win32::Direction::Right);
+                return;
             case win32::KeyAction::System:
                 break;
             }
