@@ -555,6 +555,22 @@ TEST_F(KeyboardTest, TheArrowsMoveTheFocusFromButtonsAndEditBoxesByTheirPlaces) 
     }
 }
 
+void CALLBACK shift_tab_then_enter(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    send_keys({VK_SHIFT}, VK_TAB);
+    send_keys({}, VK_RETURN);
+}
+
+TEST_F(KeyboardTest, KeysHeldDuringAWaitMoveTheFocusAndClickAfterIt) {
+    focus("field");
+    SetTimer(nullptr, 0, 50, shift_tab_then_enter);
+    ui_.wait_for([] { std::this_thread::sleep_for(std::chrono::milliseconds(400)); });
+    EXPECT_EQ(focused(), "field") << "a key moved the focus during the wait";
+    pump_for(300);
+    EXPECT_EQ(focused(), "one") << "Shift+Tab, typed during the wait, with Shift up since";
+    EXPECT_EQ(ctx_.log, std::vector<std::string>{"click one"}) << "Enter, typed during the wait";
+}
+
 TEST_F(KeyboardTest, TheFocusComesBackToItsControlWhenTheWindowComesToTheFront) {
     const HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 400, 300, 50, 50, nullptr,
                                        nullptr, GetModuleHandleW(nullptr), nullptr);

@@ -6,13 +6,43 @@ bool is_key_message(UINT message) {
     return message >= WM_KEYFIRST && message <= WM_KEYLAST;
 }
 
-KeyPress key_press(const MSG &msg) {
+Modifiers modifiers_now() {
+    return Modifiers{(GetKeyState(VK_SHIFT) & 0x8000) != 0, (GetKeyState(VK_CONTROL) & 0x8000) != 0,
+                     (GetKeyState(VK_MENU) & 0x8000) != 0};
+}
+
+void track_modifiers(Modifiers &modifiers, const MSG &msg) {
+    const bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+    if (!down && msg.message != WM_KEYUP && msg.message != WM_SYSKEYUP)
+        return;
+    switch (msg.wParam) {
+    case VK_SHIFT:
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+        modifiers.shift = down;
+        break;
+    case VK_CONTROL:
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+        modifiers.ctrl = down;
+        break;
+    case VK_MENU:
+    case VK_LMENU:
+    case VK_RMENU:
+        modifiers.alt = down;
+        break;
+    default:
+        break;
+    }
+}
+
+KeyPress key_press(const MSG &msg, const Modifiers &modifiers) {
     KeyPress key;
     key.message = msg.message;
     key.key = msg.wParam;
-    key.shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-    key.ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
-    key.alt = (GetKeyState(VK_MENU) & 0x8000) != 0 || msg.message == WM_SYSKEYDOWN || msg.message == WM_SYSKEYUP;
+    key.shift = modifiers.shift;
+    key.ctrl = modifiers.ctrl;
+    key.alt = modifiers.alt || msg.message == WM_SYSKEYDOWN || msg.message == WM_SYSKEYUP;
     return key;
 }
 

@@ -47,8 +47,18 @@ struct KeyTarget {
 
 KeyAction route_key(const KeyPress &key, const KeyTarget &target);
 
-// The key of a message with the modifier keys as they are now.
-KeyPress key_press(const MSG &msg);
+// Shift, Ctrl and Alt as they were when a key was made.
+struct Modifiers {
+    bool shift = false, ctrl = false, alt = false;
+};
+// As they are now (the thread's key state, at the message last read from the queue).
+Modifiers modifiers_now();
+// Follows the modifier keys through a series of key messages (input replayed after a wait, whose
+// key state has moved on since).
+void track_modifiers(Modifiers &modifiers, const MSG &msg);
+
+// The key of a message with the modifier keys it was made with.
+KeyPress key_press(const MSG &msg, const Modifiers &modifiers);
 
 bool is_key_message(UINT message);
 

@@ -146,7 +146,8 @@ void Win32Ui::destroy_now(std::string_view window) {
 }
 
 bool Win32Ui::replay_held() {
-    if (router().waiting() || !held_.replay_one())
+    if (router().waiting() ||
+        !held_.replay_one([this](MSG &msg, const win32::Modifiers &held) { dispatch(msg, held); }))
         return false;
     if (const std::size_t dropped = held_.take_dropped())
         std::fprintf(stderr, "tvportal: %zu presses made during a read were dropped: too much input was held\n",
@@ -154,10 +155,10 @@ bool Win32Ui::replay_held() {
     return true;
 }
 
-void Win32Ui::dispatch(MSG &msg) {
+void Win32Ui::dispatch(MSG &msg, const win32::Modifiers &modifiers) {
     if (win32::is_key_message(msg.message))
         if (win32::PortalWindow *w = window_of(msg.hwnd)) {
-            switch (win32::route_key(win32::key_press(msg), w->key_target(msg))) {
+            switch (win32::route_key(win32::key_press(msg, modifiers), w->key_target(msg))) {
             case win32::KeyAction::Used:
                 return;
             case win32::KeyAction::FocusNext:
@@ -200,7 +201,7 @@ void Win32Ui::run() {
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got <= 0)
             break;
-        dispatch(msg);
+        dispatch(msg, win32::modifiers_now());
     }
 }
 
@@ -215,7 +216,7 @@ void Win32Ui::pump_messages() {
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;
         }
-        dispatch(msg);
+        dispatch(msg, win32::modifiers_now());
     }
     router().flush_destructions();
 }

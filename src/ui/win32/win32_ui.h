@@ -61,7 +61,8 @@ private:
     void destroy_now(std::string_view window);
     // A key in a portal's window goes where key_routing.h says (the page, Tab, Esc, Enter on a
     // button), else, as every other message, the system's way.
-    void dispatch(MSG &msg);
+    // A replayed key comes with the modifier keys it was typed with.
+    void dispatch(MSG &msg, const win32::Modifiers &modifiers);
     bool close_at_once(const MSG &msg);
     bool replay_held();
     static LRESULT CALLBACK helper_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
