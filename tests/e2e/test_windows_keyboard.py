@@ -5,7 +5,9 @@ throwaway prefix, against the loopback sample server, keys sent with xdotool. No
   1. The first focus is on the browser (first in the main window's definition), under the cover,
      where nothing shows it; Tab moves it to CCTV-1, whose focus rectangle shows; Tab again to
      CCTV-2 (CCTV-1 looks as before), Shift+Tab back to CCTV-1; Right moves it to CCTV-10, the
-     button beside, and Left back.
+     button beside, and Left back. One whole cycle of Tabs (43, the controls that take the focus
+     on Linux too, the tools panel's beneath the cover included) comes back to CCTV-1, one fewer
+     leaves the focus where it shows on no channel button (the browser).
   2. Enter on CCTV-1 plays it: the browser asks for its composed player address once.
   3. Sixteen Tabs from CCTV-1 reach "↓更多↑"; Space opens the channel popup, Down and Enter choose
      its first item, which plays 北京卫视.
@@ -27,6 +29,10 @@ CCTV10 = (592, 48, 64, 23)  # 按钮10, right of CCTV-1
 MORE = (592, 216, 64, 23)  # 按钮17, "↓更多↑"
 # From CCTV-1 the definition's order passes CCTV-2 to CCTV-12, CCTV-新闻, -少儿, -音乐 and 信息通道.
 TABS_TO_MORE = 16
+# The main window's controls that take the focus, as on Linux (test_input.py's cycle): the browser,
+# 16 channels, ↓更多↑, 〓变形〓, the date box, 3 time fields, 7 digit boxes, 幸运开始, 10 tool
+# buttons, 财富软件 and 回到电视. The hidden address separator is not among them.
+FOCUS_CYCLE = 1 + 16 + 2 + 1 + 3 + 7 + 1 + 10 + 2
 # The focus rectangle is a dotted ring inside the button: a few per cent of its pixels.
 FOCUS_RING_SHARE = 0.01
 
@@ -65,6 +71,13 @@ def body(session):
     session.keys("Left")
     time.sleep(0.5)
     check(ringed("CCTV-1", CCTV1) and not ringed("CCTV-10", CCTV10), "Left did not bring the focus back to CCTV-1")
+    session.keys(*["Tab"] * (FOCUS_CYCLE - 1), delay_ms=60)
+    time.sleep(0.8)
+    check(not ringed("CCTV-1", CCTV1) and not ringed("CCTV-2", CCTV2),
+          f"{FOCUS_CYCLE - 1} Tabs from CCTV-1 did not end on the browser, just before it in the cycle")
+    session.keys("Tab")
+    time.sleep(0.5)
+    check(ringed("CCTV-1", CCTV1), f"{FOCUS_CYCLE} Tabs (one cycle) from CCTV-1 did not come back to it")
 
     session.keys("Return")
     cctv1 = harness.player_path(values, "央视综合")
