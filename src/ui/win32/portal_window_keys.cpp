@@ -34,8 +34,10 @@ KeyTarget PortalWindow::key_target(MSG &msg) {
 void PortalWindow::click_focused() {
     const HWND focus = GetFocus();
     for (Control *c : bottom_to_top_)
-        if (c->def->kind == ControlKind::Button && c->hwnd == focus && IsWindowEnabled(focus))
-            fire(*c, EventKind::Clicked);
+        if (c->def->kind == ControlKind::Button && c->hwnd == focus && IsWindowEnabled(focus)) {
+            fire(*c, EventKind::Clicked); // its handler may close the window
+            return;
+        }
 }
 
 void PortalWindow::focus_first_control() {
