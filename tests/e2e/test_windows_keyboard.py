@@ -11,7 +11,9 @@ throwaway prefix, against the loopback sample server, keys sent with xdotool. No
   2. Enter on CCTV-1 plays it: the browser asks for its composed player address once.
   3. Sixteen Tabs from CCTV-1 reach "↓更多↑"; Space opens the channel popup, Down and Enter choose
      its first item, which plays 北京卫视.
-  4. Esc closes the main window, the only one, and the program ends.
+  4. Tab to "〓变形〓" and Enter show the tools view; Tab moves the focus on to the date box, which
+     keeps its arrows: Right selects its year (highlighted) and Down takes one off it.
+  5. Esc closes the main window, the only one, and the program ends.
 Wine's WebBrowser control shows no page (no HTML engine in the prefix), so Tab through a page's
 links is covered by windows.win32_ui_test's routing table, not here. Screenshots of each step are
 kept in the scratch folder."""
@@ -27,6 +29,7 @@ CCTV1 = (520, 48, 64, 23)  # 按钮1, 央视综合
 CCTV2 = (520, 72, 64, 23)  # 按钮2
 CCTV10 = (592, 48, 64, 23)  # 按钮10, right of CCTV-1
 MORE = (592, 216, 64, 23)  # 按钮17, "↓更多↑"
+DATE_BOX = (104, 16, 152, 24)  # 日期框1, the power-off date, in the tools view
 # From CCTV-1 the definition's order passes CCTV-2 to CCTV-12, CCTV-新闻, -少儿, -音乐 and 信息通道.
 TABS_TO_MORE = 16
 # The main window's controls that take the focus, as on Linux (test_input.py's cycle): the browser,
@@ -35,6 +38,8 @@ TABS_TO_MORE = 16
 FOCUS_CYCLE = 1 + 16 + 2 + 1 + 3 + 7 + 1 + 10 + 2
 # The focus rectangle is a dotted ring inside the button: a few per cent of its pixels.
 FOCUS_RING_SHARE = 0.01
+# A year rewritten and highlighted: a good part of the date box.
+DATE_CHANGE_SHARE = 0.1
 
 
 def region(session, rect):
@@ -95,6 +100,20 @@ def body(session):
     beijing = harness.player_path(values, "北京卫视")
     session.wait_request(beijing, 20)
     check(not popup_open(), "the popup stayed open")
+
+    session.keys("Tab", "Return")
+    time.sleep(1.0)
+    session.screenshot("keyboard-4-tools-view")
+    session.keys("Tab")
+    time.sleep(0.5)
+    before = region(session, DATE_BOX)
+    # Right selects the year (Wine's date box shows no field selected until then), Down takes
+    # one off it: a moment in the past, which switches nothing off.
+    session.keys("Right", "Down")
+    time.sleep(0.5)
+    shot = session.screenshot("keyboard-5-date-box-year-down")
+    changed = session.changed_fraction(before, region(session, DATE_BOX))
+    check(changed > DATE_CHANGE_SHARE, f"Right and Down did not change the date box's year ({changed:.1%}; {shot})")
 
     session.keys("Escape")
     harness.wait_for(lambda: session.portal.poll() is not None, 30, "the program to end after Esc")
