@@ -1,7 +1,8 @@
 // The browser control's engines on Win32, under Wine on a private Xvfb: the WebBrowser control's
 // own navigation events keep it on web pages whatever asks it to go elsewhere (as a page's script
-// or link would), the engine is chosen and said once, and the WebView2 user-data folder goes with
-// the program. Wine has no WebView2 runtime, so WebView2 itself is not run here.
+// or link would), the engine is chosen and said once, the focus goes into the view without
+// showing a hidden one, and the WebView2 user-data folder goes with the program. Wine has no WebView2 runtime, so
+// WebView2 itself is not run here.
 #include "loopback_http_server.h"
 #include "ui/win32/browser_host.h"
 #include "ui/win32/temp_folder.h"
@@ -170,6 +171,26 @@ TEST_F(BrowserTest, TheViewFillsItsWindowAndFollowsItsSizeAndVisibility) {
         EXPECT_EQ(shown.right - shown.left, c.width) << c.width << " x " << c.height;
         EXPECT_EQ(shown.bottom - shown.top, c.height) << c.width << " x " << c.height;
         EXPECT_EQ(IsWindowVisible(view()) != FALSE, c.visible);
+    }
+}
+
+TEST_F(BrowserTest, FocusGoesIntoTheViewAndLeavesAHiddenOneHidden) {
+    BrowserHost host(parent_, {});
+    ASSERT_EQ(host.engine(), BrowserEngineKind::WebBrowserControl);
+    const HWND view = GetWindow(parent_, GW_CHILD);
+    ASSERT_NE(view, nullptr);
+    SetForegroundWindow(parent_);
+    for (const bool visible : {true, false, true}) {
+        SetFocus(parent_);
+        host.show(visible);
+        host.focus();
+        pump_for(100ms);
+        const HWND focus = GetFocus();
+        EXPECT_TRUE(focus == view || IsChild(view, focus)) << "visible " << visible;
+        EXPECT_EQ(IsWindowVisible(view) != FALSE, visible) << "focusing changed whether the view shows";
+        // The page is offered keys; with nothing shown it uses none.
+        MSG tab{focus, WM_KEYDOWN, VK_TAB, 0, 0, {}};
+        EXPECT_FALSE(host.take_key(tab));
     }
 }
 

@@ -1,8 +1,12 @@
 // The parts of Win32Ui the conformance table does not reach, under Wine on a private Xvfb: the wait
 // that keeps the windows alive (input held and replayed in order, ticks skipped, Esc obeyed at
-// once), what the user types going back into the model, and what screen readers learn through MSAA.
+// once), what the user types going back into the model, what screen readers learn through MSAA,
+// and the keyboard: where a key goes (the page first, then Tab, Esc, Enter) and what real key
+// presses do in a window with a browser control, buttons, an edit box and a date box.
 #include "core/gbk_convert.h"
 #include "recording_context.h"
+#include "ui/win32/focus_direction.h"
+#include "ui/win32/key_routing.h"
 #include "ui/win32/win32_ui.h"
 
 #include <array>
@@ -264,6 +268,383 @@ TEST_F(Win32UiTest, ScreenReadersGetNamesAndRoles) {
     // A caption set by a handler renames the label at once.
     ui_.set_text("probe", "caption", tv::gbk("12:00:00"));
     EXPECT_EQ(read_accessible(ui_.control_window("probe", "caption")).name, L"12:00:00");
+}
+
+// --- the keyboard ---
+
+TEST(KeyRouting, ThePageSeesEveryKeyFirstAndTheRestGoesWhereTheWindowSays) {
+    using tv::ui::win32::KeyAction;
+    using tv::ui::win32::KeyPress;
+    using tv::ui::win32::KeyTarget;
+    using tv::ui::win32::route_key;
+    // A page with two links takes two Tabs and gives back the third; it uses no other key.
+    struct Page {
+        int links = 2;
+        int offered = 0;
+        bool take(const KeyPress &key) {
+            ++offered;
+            return key.message == WM_KEYDOWN && key.key == VK_TAB && links-- > 0;
+        }
+    };
+    const auto down = [](WPARAM key, bool shift = false, bool ctrl = false) {
+        return KeyPress{WM_KEYDOWN, key, shift, ctrl, false};
+    };
+    const KeyPress tab = down(VK_TAB), back_tab = down(VK_TAB, true), esc = down(VK_ESCAPE), enter = down(VK_RETURN);
+    const KeyPress alt_f4{WM_SYSKEYDOWN, VK_F4, false, false, true};
+    enum class On { Page, Button, EditBox, DateBox };
+    constexpr bool kEscCloses = true;
+    struct Case {
+        const char *what;
+        std::vector<KeyPress> keys;
+        On on;
+        bool esc_closes;
+        std::vector<KeyAction> expected;
+    };
+    using enum KeyAction;
+    const std::vector<Case> cases = {
+        {"Tab through a page's two links, then out", {tab, tab, tab}, On::Page, kEscCloses, {Used, Used, FocusNext}},
+        {"Shift+Tab in a page", {back_tab}, On::Page, kEscCloses, {Used}},
+        {"Tab between controls", {tab, back_tab}, On::EditBox, kEscCloses, {FocusNext, FocusPrevious}},
+        {"Ctrl+Tab and Alt+Tab are not focus moves",
+         {down(VK_TAB, false, true), {WM_SYSKEYDOWN, VK_TAB, false, false, true}},
+         On::Button,
+         kEscCloses,
+         {System, System}},
+        {"the release of Tab and the character it makes",
+         {{WM_KEYUP, VK_TAB}, {WM_CHAR, L'\t'}},
+         On::Button,
+         kEscCloses,
+         {System, System}},
+        {"Esc in a page that does not use it", {esc}, On::Page, kEscCloses, {Close}},
+        {"Esc on a button", {esc}, On::Button, kEscCloses, {Close}},
+        {"Esc in a window that Esc does not close", {esc}, On::Button, !kEscCloses, {System}},
+        {"Enter and Shift+Enter on a button", {enter, down(VK_RETURN, true)}, On::Button, kEscCloses, {Click, System}},
+        {"Enter in an edit box", {enter}, On::EditBox, kEscCloses, {System}},
+        {"Alt+F4 is the system's", {alt_f4}, On::Button, kEscCloses, {System}},
+        {"the arrows from a button, Ctrl+Down too",
+         {down(VK_UP), down(VK_DOWN), down(VK_LEFT), down(VK_RIGHT), down(VK_DOWN, false, true)},
+         On::Button,
+         kEscCloses,
+         {FocusUp, FocusDown, FocusLeft, FocusRight, FocusDown}},
+        {"Shift+arrows select, not move",
+         {down(VK_DOWN, true), down(VK_LEFT, true)},
+         On::Button,
+         kEscCloses,
+         {System, System}},
+        {"an edit box keeps Left and Right for its caret",
+         {down(VK_UP), down(VK_DOWN), down(VK_LEFT), down(VK_RIGHT)},
+         On::EditBox,
+         kEscCloses,
+         {FocusUp, FocusDown, System, System}},
+        {"the date box and the page keep their arrows",
+         {down(VK_UP), down(VK_LEFT)},
+         On::DateBox,
+         kEscCloses,
+         {System, System}},
+        {"a page's arrows", {down(VK_DOWN)}, On::Page, kEscCloses, {System}},
+    };
+    for (const Case &c : cases) {
+        Page page;
+        KeyTarget target{c.esc_closes, c.on == On::Button, c.on == On::EditBox, {}};
+        std::vector<KeyAction> got;
+        for (const KeyPress &key : c.keys) {
+            if (c.on == On::Page)
+                target.page = [&page, &key] { return page.take(key); };
+            got.push_back(route_key(key, target));
+        }
+        EXPECT_EQ(got, c.expected) << c.what;
+        if (c.on == On::Page) {
+            EXPECT_EQ(page.offered, static_cast<int>(c.keys.size())) << c.what << ": the page did not see every key";
+        }
+    }
+    // Shift+Tab at a page's first link (the page gives it back) goes to the previous control.
+    EXPECT_EQ(route_key(back_tab, KeyTarget{kEscCloses, false, false, [] { return false; }}), FocusPrevious);
+    // A page that uses Esc (a script of its own) keeps the window open.
+    EXPECT_EQ(route_key(esc, KeyTarget{kEscCloses, false, false, [] { return true; }}), Used);
+}
+
+TEST(FocusDirection, TheArrowsGoToTheNearestControlThatWayThatOverlapsTheFocusedOne) {
+    using tv::ui::win32::Direction;
+    using tv::ui::win32::focus_toward;
+    // Part of the main window: the browser, the two channel columns (64 x 23 on a 24 px pitch)
+    // and two rows of the tools panel's buttons.
+    const std::vector<Rect> places = {
+        {0, 0, 504, 420},                       // 0 the browser
+        {520, 48, 64, 23},  {520, 72, 64, 23},  // 1, 2: CCTV-1, CCTV-2
+        {520, 240, 64, 23},                     // 3: CCTV-9
+        {592, 48, 64, 23},  {592, 240, 64, 23}, // 4, 5: CCTV-10, 〓变形〓
+        {72, 336, 77, 23},  {168, 336, 77, 23}, // 6, 7: 数学计算, 网络信使
+        {72, 368, 77, 23},                      // 8: 电脑诊断
+        {40, 430, 60, 20},  {110, 430, 60, 20}, // 9, 10: side by side under 8 and 6
+    };
+    struct Case {
+        std::size_t from;
+        Direction direction;
+        std::optional<std::size_t> to;
+    };
+    const Case cases[] = {
+        {1, Direction::Down, 2},
+        {2, Direction::Up, 1},
+        {1, Direction::Up, std::nullopt},
+        {3, Direction::Down, std::nullopt},
+        {1, Direction::Right, 4},
+        {4, Direction::Left, 1},
+        {4, Direction::Right, std::nullopt},
+        {3, Direction::Right, 5},
+        {1, Direction::Left, 0},
+        // From the tall browser: of the column's buttons, the one nearest its middle height.
+        {0, Direction::Right, 3},
+        {6, Direction::Right, 7},
+        {6, Direction::Down, 8},
+        {8, Direction::Up, 6},
+        {7, Direction::Left, 6},
+        // Two below at the same height: the one whose middle is nearer the focused one's.
+        {8, Direction::Down, 10},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(focus_toward(places, c.from, c.direction), c.to)
+            << "from " << c.from << " toward " << static_cast<int>(c.direction);
+}
+
+void record_click(Context &ctx, const Event &e) {
+    ctx.log.push_back("click " + std::string(e.control));
+}
+
+// In the definition's order: the browser, two buttons around an edit box and a date box, and a
+// hidden button, which Tab passes over.
+constexpr std::array kKeyControls = {
+    ControlDef{.name = "page", .kind = ControlKind::Browser, .left = 0, .top = 0, .width = 160, .height = 120},
+    ControlDef{
+        .name = "one", .kind = ControlKind::Button, .left = 170, .top = 10, .width = 60, .height = 23, .caption = "一"},
+    ControlDef{.name = "field", .kind = ControlKind::EditBox, .left = 170, .top = 40, .width = 60, .height = 24},
+    ControlDef{.name = "date", .kind = ControlKind::DateBox, .left = 170, .top = 70, .width = 120, .height = 24},
+    ControlDef{.name = "hidden",
+               .kind = ControlKind::Button,
+               .left = 240,
+               .top = 10,
+               .width = 60,
+               .height = 23,
+               .caption = "隐",
+               .visible = false},
+    ControlDef{.name = "two",
+               .kind = ControlKind::Button,
+               .left = 170,
+               .top = 100,
+               .width = 60,
+               .height = 23,
+               .caption = "二"},
+};
+constexpr std::array<std::string_view, 6> kKeyStacking = {"one", "field", "date", "hidden", "two", "page"};
+constexpr std::array kKeyBindings = {
+    Binding{"one", EventKind::Clicked, record_click},
+    Binding{"two", EventKind::Clicked, record_click},
+};
+constexpr WindowDef kKeyWindow{.id = "keys",
+                               .caption = "键盘",
+                               .width = 320,
+                               .height = 140,
+                               .esc_closes = true,
+                               .controls = kKeyControls,
+                               .stacking = kKeyStacking,
+                               .bindings = kKeyBindings};
+constexpr std::array<const WindowDef *, 1> kKeyCatalogue = {&kKeyWindow};
+
+void send_keys(std::initializer_list<WORD> held, WORD key) {
+    std::vector<INPUT> inputs;
+    const auto add = [&](WORD vk, bool up) {
+        INPUT in{};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = vk;
+        in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        inputs.push_back(in);
+    };
+    for (WORD h : held)
+        add(h, false);
+    add(key, false);
+    add(key, true);
+    for (auto it = std::rbegin(held); it != std::rend(held); ++it)
+        add(*it, true);
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+class KeyboardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ctx_.ui = &ui_;
+        ui_.set_context(ctx_);
+        ui_.load_window("keys");
+        top_ = ui_.toplevel("keys");
+        SetForegroundWindow(top_);
+        pump_for(300);
+    }
+    void TearDown() override {
+        if (ui_.is_open("keys"))
+            ui_.request_destroy("keys");
+        pump_for(50);
+    }
+    void pump_for(int ms) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < until) {
+            ui_.pump_messages();
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        }
+    }
+    // The control whose window holds the focus ("page" for the page's own windows), or "".
+    std::string focused() const {
+        const HWND focus = GetFocus();
+        for (const ControlDef &def : kKeyControls) {
+            const HWND window = ui_.control_window("keys", def.name);
+            if (window != nullptr && (window == focus || IsChild(window, focus)))
+                return std::string(def.name);
+        }
+        return {};
+    }
+    void focus(std::string_view control) {
+        SetForegroundWindow(top_);
+        SetFocus(ui_.control_window("keys", control));
+        pump_for(100);
+    }
+
+    Win32Ui ui_{kKeyCatalogue, "nonexistent-assets"};
+    Context ctx_;
+    HWND top_ = nullptr;
+};
+
+TEST_F(KeyboardTest, TabGoesThroughTheShownControlsInTheDefinitionsOrderAndInAndOutOfThePage) {
+    EXPECT_EQ(focused(), "page") << "the first control that takes the focus has it when the window shows";
+    // The page's windows lie inside the browser control's: the focus went on into them.
+    EXPECT_NE(GetFocus(), ui_.control_window("keys", "page"));
+    struct Case {
+        const char *from;
+        std::initializer_list<WORD> held;
+        const char *to;
+    };
+    // The page shows nothing here, so it has no link to take Tab: it gives every Tab back.
+    const Case cases[] = {
+        {"page", {}, "one"},         {"one", {}, "field"},          {"field", {}, "date"},
+        {"date", {}, "two"},         {"two", {}, "page"},           {"page", {VK_SHIFT}, "two"},
+        {"one", {VK_SHIFT}, "page"}, {"date", {VK_SHIFT}, "field"}, {"one", {VK_CONTROL}, "one"},
+    };
+    for (const Case &c : cases) {
+        focus(c.from);
+        ASSERT_EQ(focused(), c.from);
+        send_keys(c.held, VK_TAB);
+        pump_for(150);
+        EXPECT_EQ(focused(), c.to) << "Tab from " << c.from << " with " << c.held.size() << " key(s) held";
+    }
+    EXPECT_EQ(ctx_.log, std::vector<std::string>{}) << "Tab clicked something";
+}
+
+TEST_F(KeyboardTest, TheArrowsMoveTheFocusFromButtonsAndEditBoxesByTheirPlaces) {
+    struct Case {
+        const char *from;
+        WORD key;
+        const char *to;
+    };
+    const Case cases[] = {
+        {"one", VK_DOWN, "field"},    {"field", VK_DOWN, "date"}, {"two", VK_UP, "date"},
+        {"field", VK_UP, "one"},      {"one", VK_LEFT, "page"},   {"one", VK_UP, "one"}, // nothing above
+        {"field", VK_RIGHT, "field"},                                                    // the caret's
+        {"date", VK_UP, "date"},                                                         // the date box's own
+    };
+    for (const Case &c : cases) {
+        focus(c.from);
+        send_keys({}, c.key);
+        pump_for(150);
+        EXPECT_EQ(focused(), c.to) << "key " << c.key << " from " << c.from;
+    }
+}
+
+void CALLBACK shift_tab_then_enter(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    send_keys({VK_SHIFT}, VK_TAB);
+    send_keys({}, VK_RETURN);
+}
+
+TEST_F(KeyboardTest, KeysHeldDuringAWaitMoveTheFocusAndClickAfterIt) {
+    focus("field");
+    SetTimer(nullptr, 0, 50, shift_tab_then_enter);
+    ui_.wait_for([] { std::this_thread::sleep_for(std::chrono::milliseconds(400)); });
+    EXPECT_EQ(focused(), "field") << "a key moved the focus during the wait";
+    pump_for(300);
+    EXPECT_EQ(focused(), "one") << "Shift+Tab, typed during the wait, with Shift up since";
+    EXPECT_EQ(ctx_.log, std::vector<std::string>{"click one"}) << "Enter, typed during the wait";
+}
+
+TEST_F(KeyboardTest, TheFocusComesBackToItsControlWhenTheWindowComesToTheFront) {
+    const HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 400, 300, 50, 50, nullptr,
+                                       nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    for (const char *control : {"two", "field", "page"}) {
+        focus(control);
+        SetForegroundWindow(other);
+        pump_for(150);
+        ASSERT_NE(GetForegroundWindow(), top_);
+        SetForegroundWindow(top_);
+        pump_for(150);
+        EXPECT_EQ(focused(), control) << "back in front";
+    }
+    DestroyWindow(other);
+    // A focused control that is hidden hands the focus to the window, which gives it to its first
+    // control, in the tab order again.
+    focus("two");
+    ui_.set_visible("keys", "two", false);
+    pump_for(100);
+    EXPECT_EQ(focused(), "page");
+}
+
+TEST_F(KeyboardTest, EnterAndSpaceClickTheFocusedButtonOnly) {
+    struct Case {
+        const char *on;
+        WORD key;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"one", VK_RETURN, {"click one"}}, {"two", VK_SPACE, {"click two"}}, {"field", VK_RETURN, {}},
+        {"date", VK_RETURN, {}},           {"page", VK_RETURN, {}},
+    };
+    for (const Case &c : cases) {
+        ctx_.log.clear();
+        focus(c.on);
+        send_keys({}, c.key);
+        pump_for(150);
+        EXPECT_EQ(ctx_.log, c.log) << c.on;
+        EXPECT_EQ(focused(), c.on) << "the key moved the focus";
+    }
+    EXPECT_TRUE(ui_.is_open("keys"));
+}
+
+TEST_F(KeyboardTest, EscAndAltF4CloseTheWindowWhereverTheFocusIs) {
+    struct Case {
+        const char *on;
+        std::initializer_list<WORD> held;
+        WORD key;
+    };
+    const Case cases[] = {
+        {"page", {}, VK_ESCAPE}, {"one", {}, VK_ESCAPE},    {"field", {}, VK_ESCAPE},
+        {"date", {}, VK_ESCAPE}, {"two", {VK_MENU}, VK_F4},
+    };
+    for (const Case &c : cases) {
+        if (!ui_.is_open("keys")) {
+            ui_.load_window("keys");
+            top_ = ui_.toplevel("keys");
+            pump_for(300);
+        }
+        focus(c.on);
+        send_keys(c.held, c.key);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (ui_.is_open("keys") && std::chrono::steady_clock::now() < until)
+            pump_for(20);
+        EXPECT_FALSE(ui_.is_open("keys")) << "key " << c.key << " on " << c.on;
+        pump_for(50);
+    }
+    // WebView2 reads its keys in its own process and hands back an Esc its page did not use as a
+    // key of the browser control's window.
+    ui_.load_window("keys");
+    pump_for(300);
+    PostMessageW(ui_.control_window("keys", "page"), WM_KEYDOWN, VK_ESCAPE, 1);
+    pump_for(300);
+    EXPECT_FALSE(ui_.is_open("keys")) << "an Esc handed back by the page";
 }
 
 } // namespace

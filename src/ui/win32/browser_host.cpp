@@ -90,6 +90,10 @@ void BrowserHost::focus() {
         engine_->focus();
 }
 
+bool BrowserHost::take_key(MSG &msg) {
+    return engine_ != nullptr && engine_->take_key(msg);
+}
+
 void BrowserHost::show(bool visible) {
     visible_ = visible;
     if (engine_ != nullptr)

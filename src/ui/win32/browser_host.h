@@ -26,6 +26,10 @@ public:
     virtual void show(bool visible) = 0;
     // The keyboard focus goes into the page.
     virtual void focus() = 0;
+    // A key message made while the focus is inside the page, offered before the portal's own key
+    // handling: true when the page used it (moved between its links, ran its own key). An engine
+    // whose page reads its keys itself, outside the portal's message loop, uses none here.
+    virtual bool take_key(MSG &) { return false; }
 };
 
 enum class BrowserEngineKind { None, WebView2, WebBrowserControl };
@@ -37,7 +41,7 @@ public:
     using Report = std::function<void(std::string_view)>;
     // The page has nothing more to focus in that direction (true: forward, as Tab): the focus
     // goes on to the next control. The WebBrowser control's keys pass through the toolkit's
-    // message loop, which moves the focus itself.
+    // message loop, which offers them to the page (take_key) and moves the focus itself.
     using FocusOut = std::function<void(bool forward)>;
 
     // Fills `parent`'s client area with an engine, hidden until show(true).
@@ -52,6 +56,7 @@ public:
     void fit();
     void show(bool visible);
     void focus();
+    bool take_key(MSG &msg);
     BrowserEngineKind engine() const { return kind_; }
 
 private:

@@ -53,6 +53,9 @@ bool replayed_press_already_released() {
 }
 
 void HeldInput::hold(const MSG &msg) {
+    // The first input held: the modifier keys as the messages read so far left them.
+    if (held_.empty())
+        modifiers_ = modifiers_now();
     if (dropping_release_ != 0 && msg.message == dropping_release_) {
         dropping_release_ = 0;
         return;
@@ -71,7 +74,7 @@ void HeldInput::hold(const MSG &msg) {
     held_.push_back(msg);
 }
 
-bool HeldInput::replay_one() {
+bool HeldInput::replay_one(const Deliver &deliver) {
     if (held_.empty())
         return false;
     MSG msg = held_.front();
@@ -97,9 +100,9 @@ bool HeldInput::replay_one() {
     } else if (!is_pointer(msg.message)) {
         HWND focus = GetFocus();
         msg.hwnd = focus != nullptr && GetAncestor(focus, GA_ROOT) == top ? focus : msg.hwnd;
+        track_modifiers(modifiers_, msg);
     }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    deliver(msg, modifiers_);
     press_already_released = false;
     return true;
 }

@@ -315,14 +315,7 @@ void PortalWindow::show() {
     if (retired_ || !record_.values.visible)
         return;
     apply_state();
-    // The first control of the definition that takes the focus and is shown gets it.
-    for (const ControlDef &def : def_.controls) {
-        const Control &c = *controls_.find(def.name)->second;
-        if (kind_traits(def.kind).takes_focus && c.values->visible && c.hwnd != nullptr) {
-            SetFocus(c.hwnd);
-            break;
-        }
-    }
+    focus_first_control();
 }
 
 void PortalWindow::activate() {
@@ -629,6 +622,13 @@ LRESULT PortalWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
         return 0;
     case WM_CLOSE:
         ask_to_close();
+        return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wparam) == WA_INACTIVE)
+            keep_focus();
+        break;
+    case WM_SETFOCUS:
+        give_back_focus();
         return 0;
     case WM_COMMAND: {
         Control *c = by_id(LOWORD(wparam));

@@ -11,7 +11,9 @@
 #include "ui/model/ui_model.h"
 #include "ui/win32/browser_host.h"
 #include "ui/win32/control_paint.h"
+#include "ui/win32/focus_direction.h"
 #include "ui/win32/gdi_handles.h"
+#include "ui/win32/key_routing.h"
 #include "ui/win32/wic_image.h"
 
 #include <filesystem>
@@ -76,6 +78,19 @@ public:
     void ask_to_close();
     // Tab and Shift+Tab: the next shown control that takes the focus, in the definition's order.
     void move_focus(bool forward);
+    // What a key message made in this window meets (portal_window_keys.cpp): whether Esc closes
+    // the window, whether a button has the focus, and the page that holds the focus, if one does.
+    KeyTarget key_target(MSG &msg);
+    // The arrow keys: the control that way from the focused one, if any.
+    void move_focus_toward(Direction direction);
+    // Enter on the focused button: its click.
+    void click_focused();
+    // The focus of a window that goes to the background is kept and given back to the same
+    // control when it comes to the front again (the system would leave it on the window itself,
+    // outside the tab order); a window that never had it starts on its first control.
+    void keep_focus();
+    void give_back_focus();
+    void focus_first_control();
     void redraw_all();
 
     // Inspection: the control whose window takes a press at (x, y), empty for the background;
@@ -136,7 +151,8 @@ private:
     Picture background_;
     Icon big_icon_, small_icon_;
     HWND tips_ = nullptr;
-    RECT placed_{}; // the rectangle last given to the window system, in pixels
+    RECT placed_{};             // the rectangle last given to the window system, in pixels
+    HWND kept_focus_ = nullptr; // the control (or the page's window) that had the focus
     bool retired_ = false;
     int rendering_ = 0; // > 0 while the model's values are being shown, so they are not written back
 };

@@ -364,12 +364,30 @@ void WebBrowserControl::show(bool visible) {
 }
 
 void WebBrowserControl::focus() {
+    Parts &p = *parts_;
     ComPtr<IOleInPlaceObject> in_place;
     HWND window = nullptr;
-    if (SUCCEEDED(parts_->object->QueryInterface(IID_IOleInPlaceObject,
-                                                 reinterpret_cast<void **>(in_place.GetAddressOf()))) &&
-        SUCCEEDED(in_place->GetWindow(&window)) && window != nullptr)
+    if (FAILED(p.object->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void **>(in_place.GetAddressOf()))) ||
+        FAILED(in_place->GetWindow(&window)) || window == nullptr)
+        return;
+    // UI activation hands the focus to the document, whose Tab then goes from link to link. A
+    // hidden control is not activated so, as that would show it.
+    if (p.visible) {
+        RECT area{};
+        GetClientRect(p.parent, &area);
+        p.object->DoVerb(OLEIVERB_UIACTIVATE, nullptr, static_cast<IOleClientSite *>(p.site.Get()), 0, p.parent, &area);
+    }
+    HWND now = GetFocus();
+    if (now != window && !IsChild(window, now))
         SetFocus(window);
+}
+
+bool WebBrowserControl::take_key(MSG &msg) {
+    ComPtr<IOleInPlaceActiveObject> active;
+    if (FAILED(parts_->object->QueryInterface(IID_IOleInPlaceActiveObject,
+                                              reinterpret_cast<void **>(active.GetAddressOf()))))
+        return false;
+    return active->TranslateAccelerator(&msg) == S_OK;
 }
 
 const std::vector<NavigationDecision> &WebBrowserControl::decisions() const {

@@ -36,7 +36,12 @@ public:
     void navigate(const std::wstring &address) override;
     void set_bounds(const RECT &area) override;
     void show(bool visible) override;
+    // UI-activates the control (a shown one), so that the page holds the focus.
     void focus() override;
+    // The control's in-place accelerators (IOleInPlaceActiveObject::TranslateAccelerator): Tab
+    // between the page's links, the page's own keys. S_FALSE at the page's last link or for a
+    // key the page does not use.
+    bool take_key(MSG &msg) override;
 
     // What BeforeNavigate2 decided so far, oldest first.
     const std::vector<NavigationDecision> &decisions() const;

@@ -297,6 +297,7 @@ private:
         }
         keep_quiet();
         hand_on_focus();
+        hand_back_escape();
         controller_->put_Bounds(bounds_);
         controller_->put_IsVisible(visible_ ? TRUE : FALSE);
         if (!address_.empty())
@@ -318,6 +319,35 @@ private:
                         return S_OK;
                     args->put_Handled(TRUE);
                     focus_out_(reason == COREWEBVIEW2_MOVE_FOCUS_REASON_NEXT);
+                    return S_OK;
+                })
+                .Get(),
+            &token);
+    }
+
+    // The view reads its keys in the browser's own process, so the portal's message loop never
+    // sees them. Esc, once the page has had it, comes back to that loop as a key of the browser
+    // control's window, where it closes a window that Esc closes; a page showing an element
+    // full screen uses Esc to leave full screen, and keeps it.
+    void hand_back_escape() {
+        std::weak_ptr<int> alive = alive_;
+        EventRegistrationToken token{};
+        controller_->add_AcceleratorKeyPressed(
+            handler<ICoreWebView2AcceleratorKeyPressedEventHandler, ICoreWebView2Controller *,
+                    ICoreWebView2AcceleratorKeyPressedEventArgs *>(
+                IID_ICoreWebView2AcceleratorKeyPressedEventHandler,
+                [this, alive](ICoreWebView2Controller *, ICoreWebView2AcceleratorKeyPressedEventArgs *args) {
+                    COREWEBVIEW2_KEY_EVENT_KIND kind{};
+                    UINT key = 0;
+                    COREWEBVIEW2_PHYSICAL_KEY_STATUS status{};
+                    BOOL full_screen = FALSE;
+                    if (alive.expired() || FAILED(args->get_KeyEventKind(&kind)) ||
+                        kind != COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN || FAILED(args->get_VirtualKey(&key)) ||
+                        key != VK_ESCAPE || FAILED(args->get_PhysicalKeyStatus(&status)) || status.WasKeyDown)
+                        return S_OK;
+                    if (view_ && SUCCEEDED(view_->get_ContainsFullScreenElement(&full_screen)) && full_screen)
+                        return S_OK;
+                    PostMessageW(parent_, WM_KEYDOWN, VK_ESCAPE, 1);
                     return S_OK;
                 })
                 .Get(),

@@ -2,6 +2,7 @@
 
 #include "platform/diagnostics.h"
 #include "ui/win32/alive_wait.h"
+#include "ui/win32/key_routing.h"
 #include "ui/win32/win32_text.h"
 
 #include <commctrl.h>
@@ -112,7 +113,8 @@ void Win32Ui::delete_retired_later() {
 }
 
 bool Win32Ui::replay_held() {
-    if (router().waiting() || !held_.replay_one())
+    if (router().waiting() ||
+        !held_.replay_one([this](MSG &msg, const win32::Modifiers &held) { dispatch(msg, held); }))
         return false;
     if (const std::size_t dropped = held_.take_dropped())
         std::fprintf(stderr, "tvportal: %zu presses made during a read were dropped: too much input was held\n",
@@ -120,17 +122,38 @@ bool Win32Ui::replay_held() {
     return true;
 }
 
-void Win32Ui::dispatch(MSG &msg) {
-    if (msg.message == WM_KEYDOWN && (msg.wParam == VK_ESCAPE || msg.wParam == VK_TAB))
+void Win32Ui::dispatch(MSG &msg, const win32::Modifiers &modifiers) {
+    if (win32::is_key_message(msg.message))
         if (win32::PortalWindow *w = window_of(msg.hwnd)) {
-            if (msg.wParam == VK_ESCAPE && w->def().esc_closes) {
+            switch (win32::route_key(win32::key_press(msg, modifiers), w->key_target(msg))) {
+            case win32::KeyAction::Used:
+                return;
+            case win32::KeyAction::FocusNext:
+                w->move_focus(true);
+                return;
+            case win32::KeyAction::FocusPrevious:
+                w->move_focus(false);
+                return;
+            case win32::KeyAction::Close:
                 w->ask_to_close();
                 return;
-            }
-            const bool modified = (GetKeyState(VK_CONTROL) & 0x8000) != 0 || (GetKeyState(VK_MENU) & 0x8000) != 0;
-            if (msg.wParam == VK_TAB && !modified) {
-                w->move_focus((GetKeyState(VK_SHIFT) & 0x8000) == 0);
+            case win32::KeyAction::Click:
+                w->click_focused();
                 return;
+            case win32::KeyAction::FocusUp:
+                w->move_focus_toward(win32::Direction::Up);
+                return;
+            case win32::KeyAction::FocusDown:
+                w->move_focus_toward(win32::Direction::Down);
+                return;
+            case win32::KeyAction::FocusLeft:
+                w->move_focus_toward(win32::Direction::Left);
+                return;
+            case win32::KeyAction::FocusRight:
+                w->move_focus_toward(win32::Direction::Right);
+                return;
+            case win32::KeyAction::System:
+                break;
             }
         }
     TranslateMessage(&msg);
@@ -145,7 +168,7 @@ void Win32Ui::run() {
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got <= 0)
             break;
-        dispatch(msg);
+        dispatch(msg, win32::modifiers_now());
     }
 }
 
@@ -160,7 +183,7 @@ void Win32Ui::pump_messages() {
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;
         }
-        dispatch(msg);
+        dispatch(msg, win32::modifiers_now());
     }
     router().flush_destructions();
 }

@@ -61,8 +61,10 @@ private:
     DateTime local_now() const override;
     void delete_retired_later() override;
     win32::PortalWindow *window_of(HWND hwnd) const;
-    // Esc and Tab for the portal's windows, else the system's handling.
-    void dispatch(MSG &msg);
+    // A key in a portal's window goes where key_routing.h says (the page, Tab, Esc, Enter on a
+    // button), else, as every other message, the system's way.
+    // A replayed key comes with the modifier keys it was typed with.
+    void dispatch(MSG &msg, const win32::Modifiers &modifiers);
     bool close_at_once(const MSG &msg);
     bool replay_held();
     static LRESULT CALLBACK helper_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
