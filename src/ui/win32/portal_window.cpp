@@ -91,27 +91,7 @@ std::int64_t wall_clock_us() {
     return (ticks - 116444736000000000LL) / 10; // 100 ns since 1601 to µs since 1970
 }
 
-SYSTEMTIME system_time(const DateTime &d) {
-    SYSTEMTIME st{};
-    st.wYear = static_cast<WORD>(d.year);
-    st.wMonth = static_cast<WORD>(d.month);
-    st.wDay = static_cast<WORD>(d.day);
-    st.wHour = static_cast<WORD>(d.hour);
-    st.wMinute = static_cast<WORD>(d.minute);
-    st.wSecond = static_cast<WORD>(d.second);
-    return st;
-}
-
 } // namespace
-
-bool painted(ControlKind kind) {
-    return kind == ControlKind::Label || kind == ControlKind::TransparentLabel || kind == ControlKind::PictureBox ||
-           kind == ControlKind::Browser;
-}
-
-std::wstring shown_text(const Control &c) {
-    return wide_from_gbk(c.values->text);
-}
 
 PortalWindow::PortalWindow(OpenWindow &record, UiModel &model, EventRouter &router, Shared &shared)
     : def_(*record.def), record_(record), model_(model), router_(router), shared_(shared) {
@@ -146,7 +126,7 @@ PortalWindow::PortalWindow(OpenWindow &record, UiModel &model, EventRouter &rout
 PortalWindow::~PortalWindow() {
     retire();
     for (auto &[name, c] : controls_)
-        c->browser.reset(); // while its window is still there
+        c->view.reset(); // while its window is still there (the browser's page view in it)
     if (tips_ != nullptr)
         DestroyWindow(tips_);
     if (hwnd_ != nullptr) {
@@ -184,10 +164,9 @@ void PortalWindow::load_pictures() {
         c->def = &def;
         c->values = &record_.controls.find(def.name)->second;
         c->id = kFirstControlId + static_cast<UINT>(controls_.size());
-        if (!def.picture.empty() && (def.kind == ControlKind::Label))
-            c->picture = load_picture(shared_.assets_dir / def.picture);
-        if (!def.picture.empty() && def.kind == ControlKind::PictureBox)
-            c->frames = load_animation(shared_.assets_dir / def.picture);
+        c->view = make_kind_view(def.kind);
+        if (c->view)
+            c->view->load(def, shared_.assets_dir);
         controls_.emplace(std::string(def.name), std::move(c));
     }
     if (shared_.pointers.empty())
@@ -222,51 +201,24 @@ void PortalWindow::create_controls() {
 
 void PortalWindow::create_control(Control &c) {
     const ControlDef &def = *c.def;
-    DWORD style = WS_CHILD | WS_CLIPSIBLINGS; // shown, sized and captioned by apply()
-    DWORD ex_style = 0;
-    const wchar_t *window_class = kPaintedClass;
-    switch (def.kind) {
-    case ControlKind::Button:
-        window_class = L"BUTTON";
-        style |= WS_TABSTOP | BS_OWNERDRAW;
-        break;
-    case ControlKind::EditBox:
-        window_class = L"EDIT";
-        style |= WS_TABSTOP | ES_AUTOHSCROLL |
-                 (def.h_align == HAlign::Center  ? ES_CENTER
-                  : def.h_align == HAlign::Right ? ES_RIGHT
-                                                 : ES_LEFT);
-        break;
-    case ControlKind::DateBox:
-        window_class = DATETIMEPICK_CLASSW;
-        style |= WS_TABSTOP | DTS_UPDOWN | DTS_LONGDATEFORMAT;
-        break;
-    case ControlKind::Browser:
-        style |= WS_TABSTOP | WS_CLIPCHILDREN;
-        break;
-    default:
-        break;
-    }
-    if ((def.kind == ControlKind::EditBox || def.kind == ControlKind::DateBox) && def.frame != 0)
-        ex_style |= def.frame == 1 ? WS_EX_CLIENTEDGE : WS_EX_STATICEDGE;
-    c.hwnd = CreateWindowExW(ex_style, window_class, L"", style, px(def.left), px(def.top), 0, 0, hwnd_,
+    // Shown, sized and captioned by apply().
+    const KindWindow kind = c.view->window(def);
+    c.hwnd = CreateWindowExW(kind.ex_style, kind.window_class != nullptr ? kind.window_class : kPaintedClass, L"",
+                             WS_CHILD | WS_CLIPSIBLINGS | kind.style, px(def.left), px(def.top), 0, 0, hwnd_,
                              reinterpret_cast<HMENU>(static_cast<UINT_PTR>(c.id)), GetModuleHandleW(nullptr), nullptr);
     if (c.hwnd == nullptr)
         return;
     SetWindowLongPtrW(c.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&c));
     if (painted(def.kind)) {
         describe(c);
-        if (def.kind == ControlKind::Browser)
-            c.browser =
-                std::make_unique<BrowserHost>(c.hwnd, shared_.report, [this](bool forward) { move_focus(forward); });
+        c.view->build(c, *this);
         return;
     }
     SendMessageW(c.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(c.font.get()), FALSE);
     SetWindowSubclass(c.hwnd, control_subclass, c.id, reinterpret_cast<DWORD_PTR>(this));
     if (def.back_color)
         c.back_brush.reset(CreateSolidBrush(colorref(*def.back_color)));
-    if (def.kind == ControlKind::DateBox)
-        SendMessageW(c.hwnd, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(L"yyyy'年'M'月'd'日'"));
+    c.view->build(c, *this);
     describe(c);
 }
 
@@ -435,12 +387,12 @@ void PortalWindow::on_timer(UINT_PTR id) {
         Control *c = by_id(static_cast<UINT>(id - kAnimationTimer));
         KillTimer(hwnd_, id);
         // Beneath a browser the picture cannot be seen: it stops until it is painted again.
-        if (c == nullptr || c->frames.size() < 2 || model_.under_browser(def_.id, c->def->name))
+        if (c == nullptr || !c->view || !c->view->frame_delay() || model_.under_browser(def_.id, c->def->name))
             return;
-        c->frame = (c->frame + 1) % c->frames.size();
+        c->view->next_frame();
         if (IsWindowVisible(c->hwnd))
             InvalidateRect(c->hwnd, nullptr, FALSE);
-        SetTimer(hwnd_, id, static_cast<UINT>(c->frames[c->frame].delay_ms), nullptr);
+        SetTimer(hwnd_, id, static_cast<UINT>(c->view->frame_delay().value_or(0)), nullptr);
         return;
     }
     Control *c = by_id(static_cast<UINT>(id));
@@ -493,14 +445,9 @@ void PortalWindow::apply(Control &c, Property property) {
         return;
     ++rendering_;
     switch (property) {
-    case Property::Text:
-        set_child_text(c);
-        break;
     case Property::Visible:
         if (c.hwnd != nullptr)
             ShowWindow(c.hwnd, c.values->visible ? SW_SHOWNA : SW_HIDE);
-        if (c.browser)
-            c.browser->show(c.values->visible);
         break;
     case Property::Size:
         if (c.hwnd != nullptr) {
@@ -510,21 +457,10 @@ void PortalWindow::apply(Control &c, Property property) {
         }
         break;
     case Property::TimerPeriod:
-        if (c.def->kind == ControlKind::Timer) {
+        if (raises(kind_traits(c.def->kind).events, EventKind::Periodic)) {
             ++c.generation;
             arm_timer(c);
         }
-        break;
-    case Property::Date:
-        if (c.hwnd != nullptr && c.def->kind == ControlKind::DateBox) {
-            SYSTEMTIME st = system_time(c.values->date);
-            SendMessageW(c.hwnd, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
-        }
-        break;
-    case Property::Address:
-        // Exactly the address the handlers composed; one that is not a web page is not loaded.
-        if (c.browser)
-            c.browser->navigate(utf8_from_gbk(c.values->address));
         break;
     case Property::Tip:
         set_tip(c);
@@ -532,30 +468,37 @@ void PortalWindow::apply(Control &c, Property property) {
     default:
         break;
     }
+    // The kind's own properties (its caption, date, address; a page view shown with its window).
+    if (c.view && c.hwnd != nullptr)
+        c.view->apply(c, property, *this);
     --rendering_;
 }
 
-void PortalWindow::set_child_text(Control &c) {
-    if (c.hwnd == nullptr)
-        return;
-    if (c.def->kind == ControlKind::EditBox || c.def->kind == ControlKind::Button) {
-        SetWindowTextW(c.hwnd, shown_text(c).c_str());
-    } else if (painted(c.def->kind)) {
-        describe(c);
-        InvalidateRect(c.hwnd, nullptr, FALSE);
-        // What a transparent label above shows of this one changes too.
-        RECT area;
-        GetWindowRect(c.hwnd, &area);
-        MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT *>(&area), 2);
-        for (const Control *above : bottom_to_top_)
-            if (above->level > c.level && above->def->kind == ControlKind::TransparentLabel && above->hwnd != nullptr) {
-                RECT other, overlap;
-                GetWindowRect(above->hwnd, &other);
-                MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT *>(&other), 2);
-                if (IntersectRect(&overlap, &area, &other))
-                    InvalidateRect(above->hwnd, nullptr, FALSE);
-            }
-    }
+void PortalWindow::repaint(const Control &c) {
+    win32::describe(c.hwnd, *c.def, utf8_from_gbk(c.values->text));
+    InvalidateRect(c.hwnd, nullptr, FALSE);
+    // What a transparent label above shows of this one changes too.
+    RECT area;
+    GetWindowRect(c.hwnd, &area);
+    MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT *>(&area), 2);
+    for (const Control *above : bottom_to_top_)
+        if (above->level > c.level && above->view->see_through() && above->hwnd != nullptr) {
+            RECT other, overlap;
+            GetWindowRect(above->hwnd, &other);
+            MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT *>(&other), 2);
+            if (IntersectRect(&overlap, &area, &other))
+                InvalidateRect(above->hwnd, nullptr, FALSE);
+        }
+}
+
+void PortalWindow::text_typed(const Control &c, std::wstring_view typed) {
+    if (rendering_ == 0 && !retired_ && kind_traits(c.def->kind).typed_text)
+        model_.text_typed(def_.id, c.def->name, gbk_from_wide(typed));
+}
+
+void PortalWindow::date_picked(const Control &c, const DateTime &value) {
+    if (rendering_ == 0 && !retired_ && kind_traits(c.def->kind).picked_date)
+        model_.date_picked(def_.id, c.def->name, value);
 }
 
 void PortalWindow::set_tip(Control &c) {
@@ -588,7 +531,7 @@ void PortalWindow::begin_drag() {
     SendMessageW(hwnd_, WM_NCLBUTTONDOWN, HTCAPTION, 0);
 }
 
-void PortalWindow::drag_or_press(Control &c) {
+void PortalWindow::drag_or_press(const Control &c) {
     if (def_.drag_anywhere && kind_traits(c.def->kind).drags_window)
         begin_drag();
     else
@@ -634,30 +577,15 @@ LRESULT PortalWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
         Control *c = by_id(LOWORD(wparam));
         if (c == nullptr)
             break;
-        const UINT code = HIWORD(wparam);
-        if (c->def->kind == ControlKind::Button && code == BN_CLICKED)
-            fire(*c, EventKind::Clicked);
-        else if (c->def->kind == ControlKind::EditBox && code == EN_SETFOCUS)
-            fire(*c, EventKind::GotFocus);
-        else if (kind_traits(c->def->kind).typed_text && code == EN_CHANGE && rendering_ == 0 && !retired_) {
-            const int n = GetWindowTextLengthW(c->hwnd);
-            std::wstring typed(static_cast<std::size_t>(n) + 1, L'\0');
-            typed.resize(static_cast<std::size_t>(GetWindowTextW(c->hwnd, typed.data(), n + 1)));
-            model_.text_typed(def_.id, c->def->name, gbk_from_wide(typed));
-        }
+        if (c->view)
+            c->view->command(*c, HIWORD(wparam), *this);
         return 0;
     }
     case WM_NOTIFY: {
         const auto *header = reinterpret_cast<const NMHDR *>(lparam);
         Control *c = by_id(static_cast<UINT>(header->idFrom));
-        if (c != nullptr && header->code == DTN_DATETIMECHANGE && rendering_ == 0 && !retired_) {
-            const auto *change = reinterpret_cast<const NMDATETIMECHANGE *>(lparam);
-            if (change->dwFlags == GDT_VALID && kind_traits(c->def->kind).picked_date) {
-                const SYSTEMTIME &st = change->st;
-                model_.date_picked(def_.id, c->def->name,
-                                   DateTime{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond});
-            }
-        }
+        if (c != nullptr && c->view)
+            c->view->notify(*c, *header, *this);
         break;
     }
     case WM_DRAWITEM:
@@ -731,12 +659,14 @@ LRESULT PortalWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
 LRESULT CALLBACK PortalWindow::painted_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     auto *c = reinterpret_cast<Control *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     auto *self = reinterpret_cast<PortalWindow *>(GetWindowLongPtrW(GetParent(hwnd), GWLP_USERDATA));
-    if (c == nullptr || self == nullptr)
+    if (c == nullptr || !c->view || self == nullptr)
         return DefWindowProcW(hwnd, message, wparam, lparam);
     return self->on_painted(*c, message, wparam, lparam);
 }
 
 LRESULT PortalWindow::on_painted(Control &c, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (LRESULT result = 0; c.view->message(c, message, wparam, lparam, *this, result))
+        return result;
     switch (message) {
     case WM_ERASEBKGND:
         return 1;
@@ -750,31 +680,20 @@ LRESULT PortalWindow::on_painted(Control &c, UINT message, WPARAM wparam, LPARAM
         Bitmap buffer(CreateCompatibleBitmap(dc, std::max<int>(client.right, 1), std::max<int>(client.bottom, 1)));
         {
             const Selected selected(memory, buffer.get());
-            if (c.def->kind == ControlKind::TransparentLabel)
+            if (c.view->see_through())
                 paint_beneath(memory, c);
             paint_control(memory, c);
             BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
         }
         DeleteDC(memory);
         EndPaint(c.hwnd, &ps);
-        if (c.frames.size() > 1 && !retired_)
-            SetTimer(hwnd_, kAnimationTimer + c.id, static_cast<UINT>(c.frames[c.frame].delay_ms), nullptr);
+        if (const std::optional<int> delay = c.view->frame_delay(); delay && !retired_)
+            SetTimer(hwnd_, kAnimationTimer + c.id, static_cast<UINT>(*delay), nullptr);
         return 0;
     }
     case WM_LBUTTONDOWN:
-        if (c.def->kind == ControlKind::Browser)
-            SetFocus(c.hwnd);
-        else
-            drag_or_press(c);
+        drag_or_press(c);
         return 0;
-    case WM_SIZE: // the page view fills the browser control
-        if (c.browser)
-            c.browser->fit();
-        break;
-    case WM_SETFOCUS: // the focus goes on into the page
-        if (c.browser)
-            c.browser->focus();
-        break;
     case WM_SETCURSOR:
         if (const auto it = shared_.pointers.find(c.def->pointer); it != shared_.pointers.end() && it->second) {
             SetCursor(it->second.get());
@@ -797,36 +716,21 @@ LRESULT PortalWindow::on_painted(Control &c, UINT message, WPARAM wparam, LPARAM
 LRESULT CALLBACK PortalWindow::control_subclass(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
                                                 DWORD_PTR self) {
     auto *c = reinterpret_cast<Control *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (c == nullptr)
+    if (c == nullptr || !c->view)
         return DefSubclassProc(hwnd, message, wparam, lparam);
     return reinterpret_cast<PortalWindow *>(self)->on_subclassed(*c, message, wparam, lparam);
 }
 
-// Buttons, edit boxes and the date box: a left press raises the event and then goes on to the
-// control; buttons light up under the pointer; framed boxes get their edges in the control look.
+// The system's controls (buttons, edit boxes and the date box), after what their kind answers
+// itself: a left press raises the event and then goes on to the control; framed boxes get their
+// edges in the control look.
 LRESULT PortalWindow::on_subclassed(Control &c, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (LRESULT result = 0; c.view->message(c, message, wparam, lparam, *this, result))
+        return result;
     switch (message) {
     case WM_LBUTTONDOWN:
-        fire(c, EventKind::LeftButtonDown);
-        break;
     case WM_LBUTTONDBLCLK:
-        // The second press of a double click is a press too; an owner-drawn button would turn it
-        // into a double-click notification and lose the click.
         fire(c, EventKind::LeftButtonDown);
-        if (c.def->kind == ControlKind::Button)
-            return DefSubclassProc(c.hwnd, WM_LBUTTONDOWN, wparam, lparam);
-        break;
-    case WM_MOUSEMOVE:
-        if (!c.hot && c.def->kind == ControlKind::Button) {
-            c.hot = true;
-            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, c.hwnd, 0};
-            TrackMouseEvent(&track);
-            InvalidateRect(c.hwnd, nullptr, FALSE);
-        }
-        break;
-    case WM_MOUSELEAVE:
-        c.hot = false;
-        InvalidateRect(c.hwnd, nullptr, FALSE);
         break;
     case WM_SETCURSOR:
         if (const auto it = shared_.pointers.find(c.def->pointer); it != shared_.pointers.end() && it->second) {

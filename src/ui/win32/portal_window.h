@@ -10,10 +10,12 @@
 #include "ui/event_router.h"
 #include "ui/model/ui_model.h"
 #include "ui/win32/browser_host.h"
+#include "ui/win32/control.h"
 #include "ui/win32/control_paint.h"
 #include "ui/win32/focus_direction.h"
 #include "ui/win32/gdi_handles.h"
 #include "ui/win32/key_routing.h"
+#include "ui/win32/kinds/kind_view.h"
 #include "ui/win32/wic_image.h"
 
 #include <filesystem>
@@ -42,24 +44,7 @@ struct Shared {
     BrowserHost::Report report; // the Diagnostics seam, for the browser's one line
 };
 
-struct Control {
-    const ControlDef *def = nullptr;
-    const ControlValues *values = nullptr; // the model's
-    HWND hwnd = nullptr;
-    UINT id = 0;
-    int level = -1; // stacking level among the controls with a look, 0 lowest
-    FontHandle font;
-    Brush back_brush;
-    Picture picture;
-    std::vector<AnimationFrame> frames;
-    std::size_t frame = 0;
-    bool hot = false;
-    unsigned generation = 0; // timers: counts (re)starts, so a tick knows whether it was replaced
-    // The browser control's page view, in its window.
-    std::unique_ptr<BrowserHost> browser;
-};
-
-class PortalWindow {
+class PortalWindow final : private KindHost {
 public:
     PortalWindow(OpenWindow &record, UiModel &model, EventRouter &router, Shared &shared);
     ~PortalWindow();
@@ -77,7 +62,7 @@ public:
     void retire();
     void ask_to_close();
     // Tab and Shift+Tab: the next shown control that takes the focus, in the definition's order.
-    void move_focus(bool forward);
+    void move_focus(bool forward) override;
     // What a key message made in this window meets (portal_window_keys.cpp): whether Esc closes
     // the window, whether a button has the focus, and the page that holds the focus, if one does.
     KeyTarget key_target(MSG &msg);
@@ -104,10 +89,19 @@ public:
                                              DWORD_PTR self);
 
 private:
+    // What the controls' kinds are offered (kinds/kind_view.h).
+    int px(int v) const override { return MulDiv(v, dpi_, 96); }
+    const ControlLook *control_look() const override { return shared_.look; }
+    void fire(const Control &c, EventKind kind) override;
+    void drag_or_press(const Control &c) override;
+    void repaint(const Control &c) override;
+    void text_typed(const Control &c, std::wstring_view typed) override;
+    void date_picked(const Control &c, const DateTime &value) override;
+    const BrowserHost::Report &browser_report() const override { return shared_.report; }
+
     LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT on_painted(Control &c, UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT on_subclassed(Control &c, UINT message, WPARAM wparam, LPARAM lparam);
-    int px(int v) const { return MulDiv(v, dpi_, 96); }
     int logical(int v) const { return MulDiv(v, 96, dpi_); }
     void create_controls();
     void create_control(Control &c);
@@ -121,11 +115,8 @@ private:
     void apply_state();
     void arm_timer(Control &c);
     void on_timer(UINT_PTR id);
-    void fire(const Control &c, EventKind kind);
-    void set_child_text(Control &c);
     void describe(Control &c);
     void set_tip(Control &c);
-    void drag_or_press(Control &c);
     void begin_drag();
     void paint_window_background(HDC dc, const RECT &area);
     void paint_control(HDC dc, const Control &c);
@@ -135,7 +126,6 @@ private:
     LRESULT on_measure_item(MEASUREITEMSTRUCT &item);
     Control *by_id(UINT id);
     Control *by_hwnd(HWND hwnd);
-    LabelLook label_look(const Control &c) const;
     void load_icons();
     void load_pictures();
 
@@ -156,10 +146,5 @@ private:
     bool retired_ = false;
     int rendering_ = 0; // > 0 while the model's values are being shown, so they are not written back
 };
-
-// Whether the toolkit paints the control itself (labels, the picture box, the browser's window).
-bool painted(ControlKind kind);
-// The caption as the control shows it (UTF-16).
-std::wstring shown_text(const Control &c);
 
 } // namespace tv::ui::win32

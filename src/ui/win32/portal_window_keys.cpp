@@ -18,13 +18,13 @@ KeyTarget PortalWindow::key_target(MSG &msg) {
     for (Control *c : bottom_to_top_) {
         if (c->hwnd == nullptr)
             continue;
-        if (c->def->kind == ControlKind::Button && c->hwnd == msg.hwnd)
+        if (c->view->clicks_on_enter() && c->hwnd == msg.hwnd)
             target.on_button = true;
-        if (c->def->kind == ControlKind::EditBox && c->hwnd == msg.hwnd)
+        if (kind_traits(c->def->kind).typed_text && c->hwnd == msg.hwnd)
             target.on_edit_box = true;
         // The page's own windows lie inside the browser control's window.
-        if (c->browser && (c->hwnd == msg.hwnd || IsChild(c->hwnd, msg.hwnd))) {
-            BrowserHost *browser = c->browser.get();
+        if (BrowserHost *browser = c->view->browser();
+            browser != nullptr && (c->hwnd == msg.hwnd || IsChild(c->hwnd, msg.hwnd))) {
             target.page = [browser, &msg] { return browser->take_key(msg); };
         }
     }
@@ -34,7 +34,7 @@ KeyTarget PortalWindow::key_target(MSG &msg) {
 void PortalWindow::click_focused() {
     const HWND focus = GetFocus();
     for (Control *c : bottom_to_top_)
-        if (c->def->kind == ControlKind::Button && c->hwnd == focus && IsWindowEnabled(focus)) {
+        if (c->view->clicks_on_enter() && c->hwnd == focus && IsWindowEnabled(focus)) {
             fire(*c, EventKind::Clicked); // its handler may close the window
             return;
         }

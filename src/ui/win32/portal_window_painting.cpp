@@ -1,6 +1,6 @@
-// How a portal window paints: its background, the painted controls (labels, transparent labels
-// over what lies beneath them, the picture box's current frame, the browser's empty page), the
-// owner-drawn buttons and the items of a popup menu in the window's menu look.
+// How a portal window paints: its background, what lies beneath a transparent label, and the
+// items of a popup menu in the window's menu look. Each painted control and owner-drawn button
+// is drawn by its kind (kinds/).
 #include "ui/win32/portal_window.h"
 
 #include <algorithm>
@@ -17,56 +17,8 @@ void PortalWindow::paint_window_background(HDC dc, const RECT &area) {
     }
 }
 
-LabelLook PortalWindow::label_look(const Control &c) const {
-    const ControlDef &def = *c.def;
-    LabelLook look;
-    look.transparent = def.kind == ControlKind::TransparentLabel;
-    look.frame = def.frame;
-    look.effect = def.effect;
-    look.text_color = def.text_color.value_or(Color{0, 0, 0});
-    look.back_color = def.back_color;
-    look.gradient = def.gradient;
-    look.picture = c.picture ? &c.picture : nullptr;
-    look.h_align = def.h_align;
-    look.v_align = def.v_align;
-    look.word_wrap = def.word_wrap;
-    look.font = c.font.get();
-    return look;
-}
-
 void PortalWindow::paint_control(HDC dc, const Control &c) {
-    const int w = px(c.values->width), h = px(c.values->height);
-    switch (c.def->kind) {
-    case ControlKind::Label:
-    case ControlKind::TransparentLabel:
-        paint_label(dc, label_look(c), shared_.look, shown_text(c), w, h);
-        break;
-    case ControlKind::PictureBox: {
-        const int inset = frame_thickness(c.def->frame, nullptr);
-        paint_frame(dc, c.def->frame, nullptr, w, h);
-        const RECT inner{inset, inset, w - inset, h - inset};
-        fill(dc, inner, c.def->back_color.value_or(kControlFace));
-        if (!c.frames.empty()) {
-            const Picture &shown = c.frames[c.frame % c.frames.size()].picture;
-            HDC source = CreateCompatibleDC(dc);
-            {
-                const Selected bitmap(source, shown.bitmap.get());
-                const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-                GdiAlphaBlend(dc, inset, inset, std::min(shown.width, w - 2 * inset),
-                              std::min(shown.height, h - 2 * inset), source, 0, 0, std::min(shown.width, w - 2 * inset),
-                              std::min(shown.height, h - 2 * inset), blend);
-            }
-            DeleteDC(source);
-        }
-        break;
-    }
-    case ControlKind::Browser:
-        // An empty browser is a white page: it covers what lies beneath.
-        fill(dc, RECT{0, 0, w, h}, rgb(0xFFFFFF));
-        break;
-    default:
-        break;
-    }
+    c.view->paint(dc, c, *this, px(c.values->width), px(c.values->height));
 }
 
 // What lies beneath a transparent label: the window's background and the painted controls below
@@ -117,11 +69,7 @@ LRESULT PortalWindow::on_draw_item(const DRAWITEMSTRUCT &item) {
         return TRUE;
     }
     Control *c = by_id(item.CtlID);
-    if (c == nullptr || c->def->kind != ControlKind::Button)
-        return FALSE;
-    paint_button(item.hDC, shared_.look, shown_text(*c), c->font.get(), item.rcItem,
-                 (item.itemState & ODS_SELECTED) != 0, c->hot, (item.itemState & ODS_FOCUS) != 0);
-    return TRUE;
+    return c != nullptr && c->view && c->view->draw_item(*c, item, *this) ? TRUE : FALSE;
 }
 
 LRESULT PortalWindow::on_measure_item(MEASUREITEMSTRUCT &item) {
