@@ -70,9 +70,14 @@ LabelLook text_look(TextEffect effect = TextEffect::None) {
     look.transparent = true;
     look.effect = effect;
     look.text_color = kRed;
-    look.font = Pango::FontDescription("DejaVu Sans");
-    look.font.set_absolute_size(16 * PANGO_SCALE);
     return look;
+}
+
+LabelFace text_face() {
+    LabelFace face;
+    face.font = Pango::FontDescription("DejaVu Sans");
+    face.font.set_absolute_size(16 * PANGO_SCALE);
+    return face;
 }
 
 TEST(LabelPainter, TextEffectsDrawTheirCopyFirst) {
@@ -89,7 +94,7 @@ TEST(LabelPainter, TextEffectsDrawTheirCopyFirst) {
     };
     for (const Case &c : cases) {
         Canvas cv = canvas(60, 40, kGrey);
-        paint_label(cv.cr, text_look(c.effect), kBlock, 60, 40);
+        paint_label(cv.cr, text_look(c.effect), text_face(), kBlock, 60, 40);
         const Box text = box_of(cv, kRed);
         ASSERT_FALSE(text.empty()) << static_cast<int>(c.effect);
         const Box white = box_of(cv, rgb(0xFFFFFF)), black = box_of(cv, rgb(0x000000));
@@ -105,8 +110,8 @@ TEST(LabelPainter, TextEffectsDrawTheirCopyFirst) {
 
 TEST(LabelPainter, RaisedTextMovesOneRightAndDown) {
     Canvas plain = canvas(60, 40, kGrey), raised = canvas(60, 40, kGrey);
-    paint_label(plain.cr, text_look(TextEffect::None), kBlock, 60, 40);
-    paint_label(raised.cr, text_look(TextEffect::Raised), kBlock, 60, 40);
+    paint_label(plain.cr, text_look(TextEffect::None), text_face(), kBlock, 60, 40);
+    paint_label(raised.cr, text_look(TextEffect::Raised), text_face(), kBlock, 60, 40);
     const Box a = box_of(plain, kRed), b = box_of(raised, kRed);
     EXPECT_EQ(b, (Box{a.left + 1, a.top + 1, a.right + 1, a.bottom + 1}));
 }
@@ -140,7 +145,7 @@ TEST(LabelPainter, AlignmentPlacesSingleLineText) {
         look.h_align = c.h;
         look.v_align = c.v;
         Canvas cv = canvas(80, 40, kGrey);
-        paint_label(cv.cr, look, kBlock, 80, 40);
+        paint_label(cv.cr, look, text_face(), kBlock, 80, 40);
         c.check(box_of(cv, kRed), 80, 40);
     }
 }
@@ -150,8 +155,8 @@ TEST(LabelPainter, WordWrapBreaksLinesAndStartsAtTheTop) {
     look.word_wrap = true;
     look.v_align = VAlign::Bottom; // not used with word wrap
     Canvas one = canvas(40, 80, kGrey), wrapped = canvas(40, 80, kGrey);
-    paint_label(one.cr, look, kBlock, 40, 80);
-    paint_label(wrapped.cr, look, "\u2588\u2588 \u2588\u2588 \u2588\u2588", 40, 80);
+    paint_label(one.cr, look, text_face(), kBlock, 40, 80);
+    paint_label(wrapped.cr, look, text_face(), "\u2588\u2588 \u2588\u2588 \u2588\u2588", 40, 80);
     const Box single = box_of(one, kRed), lines = box_of(wrapped, kRed);
     EXPECT_EQ(lines.top, single.top);
     EXPECT_GT(lines.bottom - lines.top, 2 * (single.bottom - single.top)) << "three lines";
@@ -160,8 +165,8 @@ TEST(LabelPainter, WordWrapBreaksLinesAndStartsAtTheTop) {
 
 TEST(LabelPainter, CrLfBreaksTheCaption) {
     Canvas one = canvas(60, 80, kGrey), two = canvas(60, 80, kGrey);
-    paint_label(one.cr, text_look(), kBlock, 60, 80);
-    paint_label(two.cr, text_look(), "\u2588\r\n\u2588", 60, 80);
+    paint_label(one.cr, text_look(), text_face(), kBlock, 60, 80);
+    paint_label(two.cr, text_look(), text_face(), "\u2588\r\n\u2588", 60, 80);
     EXPECT_GT(box_of(two, kRed).bottom, box_of(one, kRed).bottom + 10);
 }
 
@@ -192,8 +197,8 @@ TEST(LabelPainter, LongCaptionsAreLaidOutOnlyUpToABoundOnACharacterBoundary) {
     }
     // Drawing a caption of megabytes shows its start as a short one does.
     Canvas whole = canvas(60, 40, kGrey), start = canvas(60, 40, kGrey);
-    paint_label(whole.cr, text_look(), std::string(1 << 22, 'x'), 60, 40);
-    paint_label(start.cr, text_look(), std::string(100, 'x'), 60, 40);
+    paint_label(whole.cr, text_look(), text_face(), std::string(1 << 22, 'x'), 60, 40);
+    paint_label(start.cr, text_look(), text_face(), std::string(100, 'x'), 60, 40);
     EXPECT_EQ(box_of(whole, kRed), box_of(start, kRed));
 }
 
@@ -209,42 +214,42 @@ TEST(LabelPainter, BackgroundIsPictureElseGradientElseColour) {
     }
     struct Case {
         const char *what;
-        std::function<void(LabelLook &)> style;
+        std::function<void(LabelLook &, LabelFace &)> style;
         int x, y;
         Color expected;
     };
     const Case cases[] = {
-        {"colour", [](LabelLook &l) { l.back_color = rgb(0x123456); }, 5, 5, rgb(0x123456)},
-        {"toolkit face without a colour", [](LabelLook &) {}, 5, 5, kControlFace},
+        {"colour", [](LabelLook &l, LabelFace &) { l.back_color = rgb(0x123456); }, 5, 5, rgb(0x123456)},
+        {"toolkit face without a colour", [](LabelLook &, LabelFace &) {}, 5, 5, kControlFace},
         {"picture tiles from the top-left corner",
-         [&](LabelLook &l) {
+         [&](LabelLook &l, LabelFace &f) {
              l.back_color = rgb(0x123456);
-             l.picture = picture;
+             f.picture = picture;
          },
          3, 3, rgb(0x0000FF)},
         {"picture starts inside a thin frame",
-         [&](LabelLook &l) {
+         [&](LabelLook &l, LabelFace &f) {
              l.frame = 3;
-             l.picture = picture;
+             f.picture = picture;
          },
          1, 1, rgb(0x00FF00)},
         {"gradient top",
-         [](LabelLook &l) {
+         [](LabelLook &l, LabelFace &) {
              l.gradient = Gradient{rgb(0x000000), rgb(0xFF0000), rgb(0x0000FF)};
          },
          5, 0, rgb(0x000000)},
         {"gradient middle",
-         [](LabelLook &l) {
+         [](LabelLook &l, LabelFace &) {
              l.gradient = Gradient{rgb(0x000000), rgb(0xFF0000), rgb(0x0000FF)};
          },
          5, 10, rgb(0xFF0000)},
         {"gradient bottom",
-         [](LabelLook &l) {
+         [](LabelLook &l, LabelFace &) {
              l.gradient = Gradient{rgb(0x000000), rgb(0xFF0000), rgb(0x0000FF)};
          },
          5, 20, rgb(0x0000FF)},
         {"transparent labels paint no background",
-         [](LabelLook &l) {
+         [](LabelLook &l, LabelFace &) {
              l.transparent = true;
              l.back_color = rgb(0x123456);
          },
@@ -252,9 +257,10 @@ TEST(LabelPainter, BackgroundIsPictureElseGradientElseColour) {
     };
     for (const Case &c : cases) {
         LabelLook look;
-        c.style(look);
+        LabelFace face;
+        c.style(look, face);
         Canvas cv = canvas(20, 21, kGrey);
-        paint_label(cv.cr, look, "", 20, 21);
+        paint_label(cv.cr, look, face, "", 20, 21);
         const Color got = pixel(cv, c.x, c.y);
         EXPECT_NEAR(got.r, c.expected.r, 14) << c.what;
         EXPECT_NEAR(got.g, c.expected.g, 14) << c.what;
@@ -278,7 +284,7 @@ TEST(LabelPainter, FramesAreSunkenEdges) {
         look.frame = c.frame;
         look.back_color = rgb(0x123456);
         Canvas cv = canvas(20, 10, kGrey);
-        paint_label(cv.cr, look, "", 20, 10);
+        paint_label(cv.cr, look, LabelFace{}, "", 20, 10);
         EXPECT_EQ(pixel(cv, c.x, c.y), c.expected) << "frame " << c.frame << " at " << c.x << "," << c.y;
     }
     EXPECT_EQ(frame_thickness(0), 0);

@@ -69,11 +69,11 @@ UINT draw_flags(const LabelLook &look) {
     return flags;
 }
 
-void paint_text(HDC dc, const LabelLook &look, std::wstring_view text, RECT area) {
+void paint_text(HDC dc, const LabelLook &look, HFONT font, std::wstring_view text, RECT area) {
     if (text.empty() || area.right <= area.left || area.bottom <= area.top)
         return;
     text = text.substr(0, kLaidOutChars);
-    const Selected font(dc, look.font);
+    const Selected selected(dc, font);
     const UINT flags = draw_flags(look);
     RECT box = area;
     if (!look.word_wrap && look.v_align != VAlign::Top) {
@@ -152,24 +152,24 @@ void tile_picture(HDC dc, const Picture &picture, const RECT &area) {
     DeleteDC(source);
 }
 
-void paint_label(HDC dc, const LabelLook &look, const ControlLook *control_look, std::wstring_view text, int width,
-                 int height) {
+void paint_label(HDC dc, const LabelLook &look, const LabelFace &face, const ControlLook *control_look,
+                 std::wstring_view text, int width, int height) {
     // Labels keep their classic edges: the control look styles standard controls only.
     (void)control_look;
     const int inset = frame_thickness(look.frame, nullptr);
     const RECT inner{inset, inset, width - inset, height - inset};
     if (!look.transparent) {
         paint_frame(dc, look.frame, nullptr, width, height);
-        if (look.picture != nullptr && *look.picture) {
+        if (face.picture != nullptr && *face.picture) {
             fill(dc, inner, look.back_color.value_or(kControlFace));
-            tile_picture(dc, *look.picture, inner);
+            tile_picture(dc, *face.picture, inner);
         } else if (look.gradient) {
             paint_gradient(dc, *look.gradient, inner);
         } else {
             fill(dc, inner, look.back_color.value_or(kControlFace));
         }
     }
-    paint_text(dc, look, text, inner);
+    paint_text(dc, look, face.font, text, inner);
 }
 
 void paint_button(HDC dc, const ControlLook *look, std::wstring_view caption, HFONT font, const RECT &area,

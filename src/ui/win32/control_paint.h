@@ -4,6 +4,7 @@
 // gradient or colour, caption with its text effect), picture frames, and buttons in the control
 // look (its three colour schemes) or, before a look is chosen, the classic raised face.
 #include "ui/definitions.h"
+#include "ui/label_look.h"
 #include "ui/win32/wic_image.h"
 
 #include <optional>
@@ -12,20 +13,9 @@
 
 namespace tv::ui::win32 {
 
-// The background of a label that names no colour: the face colour of standard controls.
-inline constexpr Color kControlFace = rgb(0xECE9D8);
-
-struct LabelLook {
-    bool transparent = false;
-    int frame = 0;
-    TextEffect effect = TextEffect::None;
-    Color text_color{0, 0, 0};
-    std::optional<Color> back_color;
-    std::optional<Gradient> gradient;
-    const Picture *picture = nullptr; // tiled from the client area's top-left corner
-    HAlign h_align = HAlign::Left;
-    VAlign v_align = VAlign::Top;
-    bool word_wrap = false;
+// What a label's look (ui/label_look.h) is drawn with here: its picture, loaded, and its font.
+struct LabelFace {
+    const Picture *picture = nullptr; // null: none
     HFONT font = nullptr;
 };
 
@@ -45,8 +35,8 @@ void paint_frame(HDC dc, int frame, const ControlLook *look, int width, int heig
 // Tiles the picture over the area, starting at its top-left corner.
 void tile_picture(HDC dc, const Picture &picture, const RECT &area);
 // The whole label into (0, 0, width, height); the caption is UTF-16, CR LF breaks lines.
-void paint_label(HDC dc, const LabelLook &look, const ControlLook *control_look, std::wstring_view text, int width,
-                 int height);
+void paint_label(HDC dc, const LabelLook &look, const LabelFace &face, const ControlLook *control_look,
+                 std::wstring_view text, int width, int height);
 // A button's face, border and caption; `pressed` and `hot` as the pointer leaves them.
 void paint_button(HDC dc, const ControlLook *look, std::wstring_view caption, HFONT font, const RECT &area,
                   bool pressed, bool hot, bool focused);

@@ -13,30 +13,23 @@
 namespace tv::ui::gtk {
 namespace {
 
-LabelLook label_look(const ControlDef &def, const ControlResources &resources) {
-    LabelLook look;
-    look.transparent = def.kind == ControlKind::TransparentLabel;
-    look.frame = def.frame;
-    look.effect = def.effect;
-    look.text_color = def.text_color.value_or(Color{0, 0, 0});
-    look.back_color = def.back_color;
-    look.gradient = def.gradient;
-    if (!def.picture.empty() && !look.transparent) {
-        look.picture = load_jpeg(resources.assets_dir / def.picture);
-        if (!look.picture)
-            resources.problems.cannot_load("the picture", resources.assets_dir / def.picture);
+// The look's picture, loaded, and its font.
+LabelFace label_face(const LabelLook &look, const ControlResources &resources) {
+    LabelFace face;
+    if (!look.picture.empty()) {
+        face.picture = load_jpeg(resources.assets_dir / look.picture);
+        if (!face.picture)
+            resources.problems.cannot_load("the picture", resources.assets_dir / look.picture);
     }
-    look.h_align = def.h_align;
-    look.v_align = def.v_align;
-    look.word_wrap = def.word_wrap;
-    look.font = font_description(def.font, resources.default_font);
-    return look;
+    face.font = font_description(look.font, resources.default_font);
+    return face;
 }
 
 class LabelKind final : public KindView {
 public:
     void build(Control &control, const ControlResources &resources, ControlHost &host) override {
-        label_ = Gtk::manage(new LabelWidget(label_look(*control.def, resources)));
+        const LabelLook look = label_look(*control.def);
+        label_ = Gtk::manage(new LabelWidget(look, label_face(look, resources)));
         if (label_takes_press(host.window_def(), *control.def))
             expose_press_action(*label_, [&host, &control] { host.fire(control, EventKind::LeftButtonDown); });
     }

@@ -41,15 +41,16 @@ void paint_ring(const Cairo::RefPtr<Cairo::Context> &cr, const EdgeRing &ring, i
     fill_rect(cr, ring.bottom_right, inset + w - 1, inset, 1, h);
 }
 
-void paint_background(const Cairo::RefPtr<Cairo::Context> &cr, const LabelLook &look, int x, int y, int w, int h) {
-    if (look.picture) {
+void paint_background(const Cairo::RefPtr<Cairo::Context> &cr, const LabelLook &look, const LabelFace &face, int x,
+                      int y, int w, int h) {
+    if (face.picture) {
         cr->save();
         cr->rectangle(x, y, w, h);
         cr->clip();
         // The colour first, in case the picture has fewer pixels than the area (it tiles, but
         // an empty picture draws nothing).
         fill_rect(cr, look.back_color.value_or(kControlFace), x, y, w, h);
-        auto pattern = Cairo::SurfacePattern::create(look.picture);
+        auto pattern = Cairo::SurfacePattern::create(face.picture);
         pattern->set_extend(Cairo::EXTEND_REPEAT);
         Cairo::Matrix shift = Cairo::translation_matrix(-x, -y);
         pattern->set_matrix(shift);
@@ -82,12 +83,12 @@ Pango::Alignment pango_alignment(HAlign a) {
 
 constexpr float kWrappedLineSpacing = 0.85f;
 
-void paint_text(const Cairo::RefPtr<Cairo::Context> &cr, const LabelLook &look, std::string_view text, int x, int y,
-                int w, int h) {
+void paint_text(const Cairo::RefPtr<Cairo::Context> &cr, const LabelLook &look, const LabelFace &face,
+                std::string_view text, int x, int y, int w, int h) {
     if (text.empty() || w <= 0 || h <= 0)
         return;
     auto layout = Pango::Layout::create(cr);
-    layout->set_font_description(look.font);
+    layout->set_font_description(face.font);
     layout->set_text(std::string(laid_out_part(text)));
     layout->set_alignment(pango_alignment(look.h_align));
     int tx = x, ty = y;
@@ -151,16 +152,16 @@ void paint_sunken_frame(const Cairo::RefPtr<Cairo::Context> &cr, int frame, int 
     }
 }
 
-void paint_label(const Cairo::RefPtr<Cairo::Context> &cr, const LabelLook &look, std::string_view utf8_text, int width,
-                 int height) {
+void paint_label(const Cairo::RefPtr<Cairo::Context> &cr, const LabelLook &look, const LabelFace &face,
+                 std::string_view utf8_text, int width, int height) {
     const int inset = frame_thickness(look.frame);
     const int x = inset, y = inset, w = width - 2 * inset, h = height - 2 * inset;
     if (!look.transparent) {
         paint_sunken_frame(cr, look.frame, width, height);
         if (w > 0 && h > 0)
-            paint_background(cr, look, x, y, w, h);
+            paint_background(cr, look, face, x, y, w, h);
     }
-    paint_text(cr, look, utf8_text, x, y, w, h);
+    paint_text(cr, look, face, utf8_text, x, y, w, h);
 }
 
 } // namespace tv::ui::gtk

@@ -1,7 +1,8 @@
 #pragma once
-// Drawing of labels and transparent labels: frame, background (picture, else gradient, else
-// colour; none for transparent labels), then the caption with its text effect.
+// Drawing of labels and transparent labels with Cairo and Pango: frame, background (picture, else
+// gradient, else colour; none for transparent labels), then the caption with its text effect.
 #include "ui/definitions.h"
+#include "ui/label_look.h"
 
 #include <cairomm/context.h>
 #include <cairomm/surface.h>
@@ -12,22 +13,11 @@
 
 namespace tv::ui::gtk {
 
-struct LabelLook {
-    bool transparent = false;
-    int frame = 0;
-    TextEffect effect = TextEffect::None;
-    Color text_color{0, 0, 0};
-    std::optional<Color> back_color;
-    std::optional<Gradient> gradient;
-    Cairo::RefPtr<Cairo::ImageSurface> picture; // tiled from the client area's top-left corner
-    HAlign h_align = HAlign::Left;
-    VAlign v_align = VAlign::Top;
-    bool word_wrap = false;
+// What a label's look (ui/label_look.h) is drawn with here: its picture, loaded, and its font.
+struct LabelFace {
+    Cairo::RefPtr<Cairo::ImageSurface> picture; // null: none (or it could not be loaded)
     Pango::FontDescription font;
 };
-
-// The background of a label that names no colour: the face colour of standard controls.
-inline constexpr Color kControlFace = rgb(0xECE9D8);
 
 // Width in pixels of a frame style's edge: 0 none, 1 sunken 3-D edge (2), 3 thin sunken edge (1).
 int frame_thickness(int frame);
@@ -46,7 +36,7 @@ std::string_view laid_out_part(std::string_view utf8_text);
 
 // Draws the whole label into (0, 0, width, height) of cr. The text is UTF-8; CR LF breaks lines.
 // Only laid_out_part() of the text is drawn.
-void paint_label(const Cairo::RefPtr<Cairo::Context> &cr, const LabelLook &look, std::string_view utf8_text, int width,
-                 int height);
+void paint_label(const Cairo::RefPtr<Cairo::Context> &cr, const LabelLook &look, const LabelFace &face,
+                 std::string_view utf8_text, int width, int height);
 
 } // namespace tv::ui::gtk

@@ -10,7 +10,7 @@ void LabelWidget::set_caption(std::string utf8_text) {
 }
 
 bool LabelWidget::on_draw(const Cairo::RefPtr<Cairo::Context> &cr) {
-    paint_label(cr, look_, caption_, get_allocated_width(), get_allocated_height());
+    paint_label(cr, look_, face_, caption_, get_allocated_width(), get_allocated_height());
     return true;
 }
 

@@ -12,7 +12,8 @@ public:
     // A type of its own, so that its accessible can offer a press action (see accessibility.h).
     // It has no window of its own: it paints into its parent's (a PaintedSheet) and takes its
     // presses through it.
-    explicit LabelWidget(LabelLook look) : Glib::ObjectBase("TvLabelWidget"), look_(std::move(look)) {
+    LabelWidget(LabelLook look, LabelFace face)
+        : Glib::ObjectBase("TvLabelWidget"), look_(look), face_(std::move(face)) {
         set_has_window(false);
     }
     void set_caption(std::string utf8_text);
@@ -21,6 +22,7 @@ private:
     bool on_draw(const Cairo::RefPtr<Cairo::Context> &cr) override;
 
     LabelLook look_;
+    LabelFace face_;
     std::string caption_;
 };
 

@@ -9,8 +9,7 @@ namespace tv::ui::win32 {
 
 std::unique_ptr<KindView> make_button_view();
 std::unique_ptr<KindView> make_edit_box_view();
-std::unique_ptr<KindView> make_label_view();
-std::unique_ptr<KindView> make_transparent_label_view();
+std::unique_ptr<KindView> make_label_view(); // labels and transparent labels
 std::unique_ptr<KindView> make_picture_box_view();
 std::unique_ptr<KindView> make_date_box_view();
 std::unique_ptr<KindView> make_browser_view();
