@@ -124,7 +124,9 @@ def local_clock_zone(target="12:30"):
     Tests that type a time of day run in such a zone, so that neither midnight nor the full hour
     falls inside the test, whatever the real time is."""
     hours, minutes = (int(part) for part in target.split(":"))
-    now = datetime.datetime.now(datetime.timezone.utc)
+    frozen = os.environ.get(FROZEN_CLOCK_VARIABLE)  # the portal's clock in frozen-clock mode
+    now = (datetime.datetime.fromtimestamp(int(frozen), datetime.timezone.utc) if frozen and frozen.isdigit()
+           else datetime.datetime.now(datetime.timezone.utc))
     offset = (hours * 60 + minutes) - (now.hour * 60 + now.minute)
     offset = (offset + 12 * 60) % (24 * 60) - 12 * 60  # -12:00 .. +11:59
     # POSIX TZ offsets count west of Greenwich: "TST-5:30" is five and a half hours east.
