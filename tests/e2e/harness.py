@@ -37,7 +37,9 @@ SCREEN = (1024, 768)
 # Frozen-clock mode, for screenshots that compare pixel for pixel across runs and builds: with
 # TV_FROZEN_CLOCK set to an instant (seconds since 1970, UTC), the portal runs with
 # tests/support/frozen_clock.so preloaded, which holds its wall clock at that instant in UTC and
-# its boot-time clock (the lucky-number picker's seed) at FROZEN_UPTIME_MS.
+# its boot-time clock (the lucky-number picker's seed) at FROZEN_UPTIME_MS. Meant for the areas
+# that take screenshots; a test that waits for the wall clock to reach a time (e2e.poweroff)
+# cannot pass in it.
 FROZEN_CLOCK_VARIABLE = "TV_FROZEN_CLOCK"
 FROZEN_UPTIME_MS = 3_600_000
 
@@ -124,9 +126,7 @@ def local_clock_zone(target="12:30"):
     Tests that type a time of day run in such a zone, so that neither midnight nor the full hour
     falls inside the test, whatever the real time is."""
     hours, minutes = (int(part) for part in target.split(":"))
-    frozen = os.environ.get(FROZEN_CLOCK_VARIABLE)  # the portal's clock in frozen-clock mode
-    now = (datetime.datetime.fromtimestamp(int(frozen), datetime.timezone.utc) if frozen and frozen.isdigit()
-           else datetime.datetime.now(datetime.timezone.utc))
+    now = datetime.datetime.now(datetime.timezone.utc)
     offset = (hours * 60 + minutes) - (now.hour * 60 + now.minute)
     offset = (offset + 12 * 60) % (24 * 60) - 12 * 60  # -12:00 .. +11:59
     # POSIX TZ offsets count west of Greenwich: "TST-5:30" is five and a half hours east.
