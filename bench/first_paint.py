@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Time from launch to the main window's first paint, portal against the floor of its stack.
 
-Runs build/tvportal and build/bench/floor_window alternately under a private Xvfb with a black
+Runs build/tvportal and build/bench/floor_window (default and lean, see floors.py) alternately under a private Xvfb with a black
 root window, against the quiet loopback directory page of startup_memory.py. For each launch,
 build/bench/paint_watch reports when a 671 x 420 window is mapped and when at least half of its
 pixels are no longer black, i.e. when the toolkit's first frame has reached the screen (both
 programs map their window without a background, so it shows the black root until then).
-Prints the medians and the ratios portal / floor; --json prints one JSON object instead.
+Prints the medians and the ratios portal / floor and portal / lean floor; --json prints one JSON object instead.
 
 Usage: bench/first_paint.py [--build DIR] [--runs N] [--json]
 """
@@ -21,6 +21,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import floors  # noqa: E402
 from startup_memory import PORT, QUIET_ENV, ROOT, Recorder, sandbox, stop_group  # noqa: E402
 
 WIDTH, HEIGHT = 671, 420
@@ -60,9 +61,8 @@ def main():
     args = ap.parse_args()
 
     watch = os.path.join(args.build, "bench", "paint_watch")
-    programs = {"portal": [os.path.join(args.build, "tvportal")],
-                "floor": [os.path.join(args.build, "bench", "floor_window"), f"http://127.0.0.1:{PORT}/directory.htm"]}
-    for path in [watch] + [cmd[0] for cmd in programs.values()]:
+    programs = floors.programs(args.build)
+    for path in [watch] + [cmd[0] for cmd, _, _ in programs.values()]:
         if not os.access(path, os.X_OK):
             sys.exit(f"missing {path}: build first")
 
@@ -72,11 +72,11 @@ def main():
     try:
         with sandbox.XServer(lifetime=900, extra=["-br"]) as x:
             env = dict(os.environ, DISPLAY=x.display, **QUIET_ENV)
-            launch_and_watch(programs["floor"], watch, env)  # warm the page cache for both
+            launch_and_watch(programs["floor"][0], watch, env)  # warm the page cache for all
             results = {name: [] for name in programs}
             for _ in range(args.runs):
-                for name, cmd in programs.items():
-                    results[name].append(launch_and_watch(cmd, watch, env))
+                for name, program in programs.items():
+                    results[name].append(launch_and_watch(program[0], watch, floors.environment(env, program)))
     finally:
         server.shutdown()
 
@@ -85,10 +85,10 @@ def main():
         print(json.dumps({"map_ms": {n: m[0] for n, m in medians.items()},
                           "paint_ms": {n: m[1] for n, m in medians.items()}, "runs": args.runs}))
         return
-    print(f"{'figure':48} {'portal':>10} {'floor':>10} {'ratio':>7}")
+    print(f"{'figure':48} {'portal':>10} {'floor':>10} {'lean floor':>10} {'ratio':>7} {'to lean':>7}")
     for label, i in (("launch to main window mapped (ms)", 0), ("launch to main window first paint (ms)", 1)):
-        p, f = medians["portal"][i], medians["floor"][i]
-        print(f"{label:48} {p:10.1f} {f:10.1f} {p / f:7.2f}")
+        p, f, lean = (medians[name][i] for name in floors.NAMES)
+        print(f"{label:48} {p:10.1f} {f:10.1f} {lean:10.1f} {p / f:7.2f} {p / lean:7.2f}")
     print(f"(median of {args.runs} runs each, Xvfb 1024x768 with a black root)")
 
 

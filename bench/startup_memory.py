@@ -2,10 +2,11 @@
 """Start-up time and memory of the portal against the floor of its stack.
 
 Runs build/tvportal and build/bench/floor_window (a bare GTK window with a WebKit view that makes
-the same directory request) alternately under a private Xvfb, several times each, against a
+the same directory request; as GTK and WebKit set themselves up by default, and lean, without
+their OpenGL probing, as the portal: see floors.py) alternately under a private Xvfb, several times each, against a
 loopback directory server on 127.0.0.1:8173. Prints, for each, the median time from launch to
 the directory request and the resident memory of the process itself and with its browser helper
-processes, and the ratios portal / floor.
+processes, and the ratios portal / floor and portal / lean floor.
 
 Usage: bench/startup_memory.py [--build DIR] [--runs N] [--settle SECONDS]
 """
@@ -22,6 +23,8 @@ PORT = 8173
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
 import sandbox  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import floors  # noqa: E402
 from sandbox import descendants, rss_kib  # noqa: E402,F401
 
 # The environment of the measured programs: the display, no accessibility bridge, no session bus.
@@ -86,9 +89,8 @@ def main():
     ap.add_argument("--settle", type=float, default=3.0)
     args = ap.parse_args()
 
-    programs = {"portal": [os.path.join(args.build, "tvportal")],
-                "floor": [os.path.join(args.build, "bench", "floor_window"), f"http://127.0.0.1:{PORT}/directory.htm"]}
-    for name, cmd in programs.items():
+    programs = floors.programs(args.build)
+    for cmd, _, _ in programs.values():
         if not os.access(cmd[0], os.X_OK):
             sys.exit(f"missing {cmd[0]}: build first")
 
@@ -99,10 +101,10 @@ def main():
         with sandbox.XServer(lifetime=900) as x:
             env = dict(os.environ, DISPLAY=x.display, **QUIET_ENV)
             results = {name: [] for name in programs}
-            measure(programs["floor"], env, 0.5)  # warm the page cache for both
+            measure(programs["floor"][0], env, 0.5)  # warm the page cache for all
             for _ in range(args.runs):
-                for name, cmd in programs.items():
-                    results[name].append(measure(cmd, env, args.settle))
+                for name, program in programs.items():
+                    results[name].append(measure(program[0], floors.environment(env, program), args.settle))
     finally:
         server.shutdown()
 
@@ -111,12 +113,12 @@ def main():
 
     rows = [("launch to directory request (ms)", 0, 1000.0), ("resident memory, own process (MiB)", 1, 1 / 1024),
             ("resident memory, with browser helpers (MiB)", 2, 1 / 1024)]
-    print(f"{'figure':48} {'portal':>10} {'floor':>10} {'ratio':>7}")
+    print(f"{'figure':48} {'portal':>10} {'floor':>10} {'lean floor':>10} {'ratio':>7} {'to lean':>7}")
     for label, i, scale in rows:
-        p, f = med("portal", i) * scale, med("floor", i) * scale
-        print(f"{label:48} {p:10.1f} {f:10.1f} {p / f:7.2f}")
-    print(f"(median of {args.runs} runs each, Xvfb 1024x768, settle {args.settle} s)")
-
+        p, f, lean = (med(name, i) * scale for name in floors.NAMES)
+        print(f"{label:48} {p:10.1f} {f:10.1f} {lean:10.1f} {p / f:7.2f} {p / lean:7.2f}")
+    print(f"(median of {args.runs} runs each, Xvfb 1024x768, settle {args.settle} s; the lean floor skips "
+          "GDK's and WebKit's OpenGL probing, as the portal does)")
 
 if __name__ == "__main__":
     main()

@@ -34,6 +34,15 @@ START_MARKER = "////开始"
 END_MARKER = "////结束"
 SCREEN = (1024, 768)
 
+# Frozen-clock mode, for screenshots that compare pixel for pixel across runs and builds: with
+# TV_FROZEN_CLOCK set to an instant (seconds since 1970, UTC), the portal runs with
+# tests/support/frozen_clock.so preloaded, which holds its wall clock at that instant in UTC and
+# its boot-time clock (the lucky-number picker's seed) at FROZEN_UPTIME_MS. Meant for the areas
+# that take screenshots; a test that waits for the wall clock to reach a time (e2e.poweroff)
+# cannot pass in it.
+FROZEN_CLOCK_VARIABLE = "TV_FROZEN_CLOCK"
+FROZEN_UPTIME_MS = 3_600_000
+
 # Longest life of any process a test starts; CTest ends each test after 90 s.
 PROCESS_SECONDS = 80
 
@@ -138,6 +147,8 @@ class Session:
         parser.add_argument("--source", required=True, help="the source tree")
         parser.add_argument("--out", required=True, help="scratch folder in the build tree")
         parser.add_argument("--address", default=DIRECTORY_ADDRESS, help="directory address built into the portal")
+        parser.add_argument("--clock-shim", help="tests/support/frozen_clock.so, preloaded when "
+                            f"{FROZEN_CLOCK_VARIABLE} is set")
         self.args = parser.parse_args()
         self.name = name
         self.source = Path(self.args.source).resolve()
@@ -252,9 +263,22 @@ class Session:
         # (added below) are the user's configuration and data.
         env.pop("XDG_DATA_DIRS")
         env.update(self.xdg_env)
+        env.update(self.frozen_clock_env())
         env.update(self.extra_env)
         # A test drops a variable by giving it the value None (the accessibility test: NO_AT_BRIDGE).
         return {key: value for key, value in env.items() if value is not None}
+
+    def frozen_clock_env(self):
+        """The variables of frozen-clock mode, or none when TV_FROZEN_CLOCK is not set."""
+        instant = os.environ.get(FROZEN_CLOCK_VARIABLE)
+        if not instant:
+            return {}
+        check(instant.isdigit(), f"{FROZEN_CLOCK_VARIABLE} is not a number of seconds: {instant!r}")
+        shim = self.args.clock_shim
+        if shim is None or not Path(shim).is_file():
+            raise Failure(f"{FROZEN_CLOCK_VARIABLE} is set but the clock shim is missing: {shim}")
+        return {"LD_PRELOAD": str(Path(shim).resolve()), "FROZEN_CLOCK_AT": instant,
+                "FROZEN_UPTIME_MS": str(FROZEN_UPTIME_MS), "TZ": "UTC"}
 
     def start_portal(self):
         """Starts the portal and waits for its start-up directory request and its main window."""
