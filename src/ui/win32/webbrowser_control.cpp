@@ -1,9 +1,9 @@
 #include "ui/win32/webbrowser_control.h"
 
 #include "ui/browser_address.h"
+#include "ui/win32/com_object.h"
 #include "ui/win32/win32_text.h"
 
-#include <atomic>
 #include <cstdio>
 #include <exdisp.h>
 #include <exdispid.h>
@@ -50,46 +50,12 @@ std::wstring text_of(const VARIANT *v) {
 
 // The control's site: the client site and in-place frame it is activated in, the document host
 // that keeps it silent, and the sink of its navigation events.
-class WebBrowserSite final : public IOleClientSite,
-                             public IOleInPlaceSite,
-                             public IOleInPlaceFrame,
-                             public IDocHostUIHandler,
-                             public IDocHostShowUI,
-                             public IDispatch {
+class WebBrowserSite final : public ComObject<IOleClientSite, IOleInPlaceSite, IOleInPlaceFrame, IDocHostUIHandler,
+                                              IDocHostShowUI, IDispatch> {
 public:
     explicit WebBrowserSite(HWND parent) : parent_(parent) {}
 
     std::vector<NavigationDecision> decisions;
-
-    // IUnknown
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **out) override {
-        if (out == nullptr)
-            return E_POINTER;
-        *out = nullptr;
-        if (iid == IID_IUnknown || iid == IID_IOleClientSite)
-            *out = static_cast<IOleClientSite *>(this);
-        else if (iid == IID_IOleWindow || iid == IID_IOleInPlaceSite)
-            *out = static_cast<IOleInPlaceSite *>(this);
-        else if (iid == IID_IOleInPlaceUIWindow || iid == IID_IOleInPlaceFrame)
-            *out = static_cast<IOleInPlaceFrame *>(this);
-        else if (iid == IID_IDocHostUIHandler)
-            *out = static_cast<IDocHostUIHandler *>(this);
-        else if (iid == __uuidof(IDocHostShowUI))
-            *out = static_cast<IDocHostShowUI *>(this);
-        else if (iid == IID_IDispatch || iid == DIID_DWebBrowserEvents2)
-            *out = static_cast<IDispatch *>(this);
-        if (*out == nullptr)
-            return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
 
     // IOleClientSite
     HRESULT STDMETHODCALLTYPE SaveObject() override { return E_NOTIMPL; }
@@ -257,8 +223,21 @@ public:
     }
 
 private:
-    ~WebBrowserSite() = default;
-    std::atomic<ULONG> refs_{1};
+    void *interface_for(REFIID iid) override {
+        if (iid == IID_IUnknown || iid == IID_IOleClientSite)
+            return static_cast<IOleClientSite *>(this);
+        if (iid == IID_IOleWindow || iid == IID_IOleInPlaceSite)
+            return static_cast<IOleInPlaceSite *>(this);
+        if (iid == IID_IOleInPlaceUIWindow || iid == IID_IOleInPlaceFrame)
+            return static_cast<IOleInPlaceFrame *>(this);
+        if (iid == IID_IDocHostUIHandler)
+            return static_cast<IDocHostUIHandler *>(this);
+        if (iid == __uuidof(IDocHostShowUI))
+            return static_cast<IDocHostShowUI *>(this);
+        if (iid == IID_IDispatch || iid == DIID_DWebBrowserEvents2)
+            return static_cast<IDispatch *>(this);
+        return nullptr;
+    }
     HWND parent_;
 };
 

@@ -1,10 +1,10 @@
 #include "ui/win32/webview2_browser.h"
 
 #include "ui/browser_address.h"
+#include "ui/win32/com_object.h"
 #include "ui/win32/temp_folder.h"
 #include "ui/win32/win32_text.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -92,32 +92,15 @@ const Loader &loader() {
 
 // A COM object answering one WebView2 handler interface (all of whose Invoke take two arguments)
 // with a function. Reference counted; the view holds it as long as it needs it.
-template <typename Interface, typename A, typename B> class Handler final : public Interface {
+template <typename Interface, typename A, typename B> class Handler final : public ComObject<Interface> {
 public:
     template <typename F> Handler(const IID &iid, F &&f) : iid_(iid), f_(std::forward<F>(f)) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **out) override {
-        if (out == nullptr)
-            return E_POINTER;
-        if (iid == IID_IUnknown || iid == iid_) {
-            *out = static_cast<Interface *>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     HRESULT STDMETHODCALLTYPE Invoke(A a, B b) override { return f_(a, b); }
 
 private:
-    ~Handler() = default;
-    std::atomic<ULONG> refs_{1};
+    void *interface_for(REFIID iid) override {
+        return iid == IID_IUnknown || iid == iid_ ? static_cast<Interface *>(this) : nullptr;
+    }
     const IID iid_;
     std::function<HRESULT(A, B)> f_;
 };
@@ -138,26 +121,8 @@ wchar_t *co_task_copy(const wchar_t *text) {
 
 // The environment's options: the browser arguments above, and the runtime version this SDK was
 // made for (what the SDK's own options object reports).
-class Options final : public ICoreWebView2EnvironmentOptions {
+class Options final : public ComObject<ICoreWebView2EnvironmentOptions> {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **out) override {
-        if (out == nullptr)
-            return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_ICoreWebView2EnvironmentOptions) {
-            *out = static_cast<ICoreWebView2EnvironmentOptions *>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR *value) override {
         return copy_out(kBrowserArguments, value);
     }
@@ -177,14 +142,17 @@ public:
     HRESULT STDMETHODCALLTYPE put_AllowSingleSignOnUsingOSPrimaryAccount(BOOL) override { return E_NOTIMPL; }
 
 private:
-    ~Options() = default;
+    void *interface_for(REFIID iid) override {
+        return iid == IID_IUnknown || iid == IID_ICoreWebView2EnvironmentOptions
+                   ? static_cast<ICoreWebView2EnvironmentOptions *>(this)
+                   : nullptr;
+    }
     static HRESULT copy_out(const wchar_t *text, LPWSTR *value) {
         if (value == nullptr)
             return E_POINTER;
         *value = co_task_copy(text);
         return *value != nullptr ? S_OK : E_OUTOFMEMORY;
     }
-    std::atomic<ULONG> refs_{1};
 };
 
 // A navigation of the page or of one of its frames: only to web pages, the blank page and a
