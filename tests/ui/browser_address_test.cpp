@@ -8,8 +8,8 @@ namespace {
 
 TEST(BrowserAddress, OnlyWebAddressesAndTheBlankPageLoad) {
     struct Case {
-        const char *address;
-        bool loads;
+        const char *address = nullptr;
+        bool loads = false;
         bool navigable = loads; // where a page may go itself
     };
     const Case cases[] = {

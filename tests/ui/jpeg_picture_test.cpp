@@ -42,9 +42,9 @@ std::vector<unsigned char> encode(int width, int height, Rgb left, Rgb right, bo
             if (gray) {
                 row[static_cast<std::size_t>(x)] = static_cast<unsigned char>(c.r);
             } else {
-                row[static_cast<std::size_t>(3 * x)] = static_cast<unsigned char>(c.r);
-                row[static_cast<std::size_t>(3 * x + 1)] = static_cast<unsigned char>(c.g);
-                row[static_cast<std::size_t>(3 * x + 2)] = static_cast<unsigned char>(c.b);
+                row[3 * static_cast<std::size_t>(x)] = static_cast<unsigned char>(c.r);
+                row[3 * static_cast<std::size_t>(x) + 1] = static_cast<unsigned char>(c.g);
+                row[3 * static_cast<std::size_t>(x) + 2] = static_cast<unsigned char>(c.b);
             }
         }
         JSAMPROW rows[] = {row.data()};

@@ -82,9 +82,9 @@ LabelFace text_face() {
 
 TEST(LabelPainter, TextEffectsDrawTheirCopyFirst) {
     struct Case {
-        TextEffect effect;
+        TextEffect effect = TextEffect::None;
         std::optional<Color> copy;
-        int dx, dy; // where the visible copy lies relative to the coloured text
+        int dx = 0, dy = 0; // where the visible copy lies relative to the coloured text
     };
     const Case cases[] = {
         {TextEffect::None, std::nullopt, 0, 0},
