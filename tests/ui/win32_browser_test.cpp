@@ -7,6 +7,7 @@
 #include "ui/win32/browser_host.h"
 #include "ui/win32/temp_folder.h"
 #include "ui/win32/webbrowser_control.h"
+#include "win32_message_pump.h"
 
 #include <chrono>
 #include <filesystem>
@@ -22,28 +23,10 @@ namespace {
 
 using namespace tv::ui::win32;
 using namespace std::chrono_literals;
+using tv::test::pump_for;
+using tv::test::pump_until;
 
 constexpr wchar_t kParentClass[] = L"TvBrowserTestParent";
-
-// Runs the message loop until `done` or the limit; true when done.
-bool pump_until(const std::function<bool()> &done, std::chrono::milliseconds limit = 15s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
-    return true;
-}
-
-void pump_for(std::chrono::milliseconds span) {
-    pump_until([] { return false; }, span);
-}
 
 class BrowserTest : public ::testing::Test {
 protected:

@@ -8,6 +8,7 @@
 #include "ui/win32/focus_direction.h"
 #include "ui/win32/key_routing.h"
 #include "ui/win32/win32_ui.h"
+#include "win32_message_pump.h"
 
 #include <array>
 #include <chrono>
@@ -98,13 +99,7 @@ protected:
             ui_.request_destroy("probe");
         pump_for(50);
     }
-    void pump_for(int ms) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < until) {
-            ui_.pump_messages();
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-        }
-    }
+    void pump_for(int ms) { tv::test::pump_for(ui_, ms); }
     bool pump_until(const std::function<bool()> &condition) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!condition() && std::chrono::steady_clock::now() < until)
@@ -482,13 +477,7 @@ protected:
             ui_.request_destroy("keys");
         pump_for(50);
     }
-    void pump_for(int ms) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < until) {
-            ui_.pump_messages();
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-        }
-    }
+    void pump_for(int ms) { tv::test::pump_for(ui_, ms); }
     // The control whose window holds the focus ("page" for the page's own windows), or "".
     std::string focused() const {
         const HWND focus = GetFocus();

@@ -5,6 +5,7 @@
 // host says so and the WebBrowser control takes over with the address already given.
 #include "loopback_http_server.h"
 #include "ui/win32/browser_host.h"
+#include "win32_message_pump.h"
 
 #include <chrono>
 #include <filesystem>
@@ -19,25 +20,11 @@ namespace {
 
 using namespace tv::ui::win32;
 using namespace std::chrono_literals;
+using tv::test::pump_until;
 
 template <typename F> F fake(const char *name) {
     HMODULE loader = GetModuleHandleW(L"WebView2Loader.dll");
     return loader == nullptr ? nullptr : reinterpret_cast<F>(reinterpret_cast<void *>(GetProcAddress(loader, name)));
-}
-
-bool pump_until(const std::function<bool()> &done, std::chrono::milliseconds limit = 15s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
-    return true;
 }
 
 TEST(WebView2Host, AsksForItsEnvironmentAndFallsBackWhenItFails) {
