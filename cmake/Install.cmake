@@ -6,12 +6,16 @@
 #   P/share/applications/<id>.desktop         desktop entry
 #   P/share/metainfo/<id>.metainfo.xml        AppStream metadata
 #   P/share/icons/hicolor/NxN/apps/tvportal.png, one per square size found under assets/icons
-#   P/share/doc/tvportal/DIRECTORY.md         the guide for whoever maintains the directory page
+#   P/share/doc/tvportal/DIRECTORY.md         the guide for whoever maintains the directory page,
+#   P/share/doc/tvportal/DIRECTORY.zh-CN.md   and the same guide in Simplified Chinese
+#   P/share/doc/tvportal/examples/directory.htm  the sample directory page (GBK, all keys), the
+#                                             template the guide offers for `tvdir import --onto`
 #   P/share/tvportal/apparmor/tvportal        the AppArmor profile (user namespaces for the browser's
 #                                             sandbox); the .deb's postinst puts it in /etc/apparmor.d
 #                                             where the system's AppArmor restricts user namespaces
 #   P/share/doc/tvportal/copyright, changelog.gz
-#   P/share/man/man1/<program>.1.gz           manual pages (cmake/PackageDocs.cmake)
+#   P/share/man/man1/<program>.1.gz           manual pages (cmake/PackageDocs.cmake), and their
+#   P/share/man/zh_CN/man1/<program>.1.gz     translations
 #
 # The directory address is compiled into the portal (cache variable TV_DIRECTORY_ADDRESS), so an
 # installed copy always reads the page of the build it came from; see cmake/Packaging.cmake.
@@ -35,7 +39,8 @@ install(DIRECTORY ${TV_SOURCE_DIR}/assets/ DESTINATION ${TV_ASSETS_INSTALL_DIR})
 
 install(FILES ${TV_SOURCE_DIR}/packaging/${TV_APP_ID}.desktop DESTINATION share/applications)
 install(FILES ${TV_SOURCE_DIR}/packaging/${TV_APP_ID}.metainfo.xml DESTINATION share/metainfo)
-install(FILES ${TV_SOURCE_DIR}/docs/DIRECTORY.md DESTINATION share/doc/tvportal)
+install(FILES ${TV_SOURCE_DIR}/docs/DIRECTORY.md ${TV_SOURCE_DIR}/docs/DIRECTORY.zh-CN.md DESTINATION share/doc/tvportal)
+install(FILES ${TV_SOURCE_DIR}/demo/directory.htm DESTINATION share/doc/tvportal/examples)
 install(FILES ${TV_SOURCE_DIR}/packaging/apparmor/tvportal DESTINATION share/tvportal/apparmor)
 
 # The theme icons are picked at install time from whatever assets/icons holds then, each placed

@@ -2,6 +2,9 @@
 #
 #   share/man/man1/<program>.1.gz       manual pages, from docs/man/<program>.1.scd (or .scd.in, which
 #                                       CMake configures first, e.g. with TV_DIRECTORY_ADDRESS)
+#   share/man/<language>/man1/<program>.1.gz
+#                                       their translations, from docs/man/<language>/<program>.1.scd, for
+#                                       each language of TV_MANUAL_LANGUAGES that has the program's page
 #   share/doc/tvportal/copyright        machine-readable copyright file (packaging/debian/copyright)
 #   share/doc/tvportal/changelog.gz     packaging/debian/changelog
 #   share/lintian/overrides/tvportal    the lintian tags deliberately kept, each with its reason
@@ -37,7 +40,38 @@ string(REPLACE "\\" "\\\\" TV_DIRECTORY_ADDRESS_SCDOC "${TV_DIRECTORY_ADDRESS}")
 string(REPLACE "*" "\\*" TV_DIRECTORY_ADDRESS_SCDOC "${TV_DIRECTORY_ADDRESS_SCDOC}")
 string(REPLACE "_" "\\_" TV_DIRECTORY_ADDRESS_SCDOC "${TV_DIRECTORY_ADDRESS_SCDOC}")
 
-# Manual pages of the programs this build makes.
+# The languages manual pages are translated into: docs/man/<language>/ holds the pages, which `man`
+# shows where LANG or LC_MESSAGES names that language. Each translated page gets groff's macros for
+# its language (zh.tmac for zh_CN: where a line of Chinese text, which has no spaces, may break).
+set(TV_MANUAL_LANGUAGES zh_CN)
+
+# One manual page: SOURCE (scdoc) into <package-docs>/SUBDIR/man1/<program>.1.gz, installed to
+# share/man/SUBDIR/man1 (SUBDIR empty for the English page, else the language).
+function(tv_manual_page program source subdir)
+    set(section man1)
+    set(macros)
+    set(title "${program}(1)")
+    if(subdir)
+        set(section ${subdir}/man1)
+        string(REGEX REPLACE "_.*" "" language_macros ${subdir})
+        set(macros -DROFF_MACROS=${language_macros})
+        set(title "${program}(1), ${subdir}")
+    endif()
+    set(folder ${TV_PACKAGE_DOCS_DIR}/${section})
+    set(page ${folder}/${program}.1.gz)
+    add_custom_command(
+        OUTPUT ${page}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+        COMMAND ${CMAKE_COMMAND} -DIN=${source} -DOUT=${page} -DSCDOC=${TV_SCDOC}
+                -DDATE_EPOCH=${TV_DOCS_DATE_EPOCH} ${macros} -P ${TV_BUILD_DOC_FILE}
+        DEPENDS ${source} ${TV_BUILD_DOC_FILE}
+        COMMENT "Manual page ${title}"
+        VERBATIM)
+    set(package_docs ${package_docs} ${page} PARENT_SCOPE)
+    install(FILES ${page} DESTINATION share/man/${section})
+endfunction()
+
+# Manual pages of the programs this build makes, and their translations.
 if(TV_SCDOC)
     foreach(program IN ITEMS tvportal tvdir calendar-dump)
         if(NOT TARGET ${program})
@@ -48,17 +82,13 @@ if(TV_SCDOC)
             configure_file(${source}.in ${TV_PACKAGE_DOCS_DIR}/${program}.1.scd @ONLY)
             set(source ${TV_PACKAGE_DOCS_DIR}/${program}.1.scd)
         endif()
-        set(page ${TV_PACKAGE_DOCS_DIR}/man1/${program}.1.gz)
-        add_custom_command(
-            OUTPUT ${page}
-            COMMAND ${CMAKE_COMMAND} -E make_directory ${TV_PACKAGE_DOCS_DIR}/man1
-            COMMAND ${CMAKE_COMMAND} -DIN=${source} -DOUT=${page} -DSCDOC=${TV_SCDOC}
-                    -DDATE_EPOCH=${TV_DOCS_DATE_EPOCH} -P ${TV_BUILD_DOC_FILE}
-            DEPENDS ${source} ${TV_BUILD_DOC_FILE}
-            COMMENT "Manual page ${program}(1)"
-            VERBATIM)
-        list(APPEND package_docs ${page})
-        install(FILES ${page} DESTINATION share/man/man1)
+        tv_manual_page(${program} ${source} "")
+        foreach(language IN LISTS TV_MANUAL_LANGUAGES)
+            set(translated ${TV_SOURCE_DIR}/docs/man/${language}/${program}.1.scd)
+            if(EXISTS ${translated})
+                tv_manual_page(${program} ${translated} ${language})
+            endif()
+        endforeach()
     endforeach()
 else()
     message(WARNING "scdoc not found (Debian package scdoc): the manual pages are not built or installed")

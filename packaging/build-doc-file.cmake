@@ -1,9 +1,12 @@
 # Writes one compressed documentation file of the package, reproducibly.
 #
-#   cmake -DIN=SOURCE -DOUT=TARGET.gz [-DSCDOC=/usr/bin/scdoc -DDATE_EPOCH=SECONDS] -P build-doc-file.cmake
+#   cmake -DIN=SOURCE -DOUT=TARGET.gz [-DSCDOC=/usr/bin/scdoc -DDATE_EPOCH=SECONDS [-DROFF_MACROS=zh]]
+#         -P build-doc-file.cmake
 #
 # With SCDOC, SOURCE is a manual page in scdoc form: it is turned into roff first (kept next to
 # TARGET.gz without the .gz, for `man -l` in the build folder), dated DATE_EPOCH rather than today.
+# ROFF_MACROS names groff's macros for the page's language (zh: zh.tmac), sourced at the top of the
+# roff so that groff breaks and spaces the language's lines as it should; scdoc cannot say that.
 # The result is compressed with `gzip -9n`: best compression, and no file name or time stamp in
 # the header, so the same source always gives the same bytes.
 foreach(required IN ITEMS IN OUT)
@@ -21,6 +24,10 @@ if(SCDOC)
     if(NOT scdoc_status EQUAL 0)
         file(REMOVE "${plain}")
         message(FATAL_ERROR "scdoc failed on ${IN}: ${scdoc_error}")
+    endif()
+    if(ROFF_MACROS)
+        file(READ "${plain}" roff)
+        file(WRITE "${plain}" ".mso ${ROFF_MACROS}.tmac\n${roff}")
     endif()
 endif()
 

@@ -11,8 +11,12 @@ DIR of --stage receives exactly these files (anything else in it is removed):
                                      beside tvportal.exe), copied from the build folder
     WebView2Loader.dll               only when the build folder has one beside tvportal.exe,
     licenses/WebView2.txt            with its licence (the SDK's LICENSE.txt, --webview2-licence)
-    docs/tvdir.txt                   tvdir's manual page as text (when scdoc and groff are there)
-    docs/directory-guide.txt         the guide for whoever maintains the directory page
+    docs/tvdir.txt                   tvdir's manual page as text (when scdoc and groff are there),
+    docs/tvdir.zh-CN.txt             and in Chinese
+    docs/directory-guide.txt         the guide for whoever maintains the directory page,
+    docs/directory-guide.zh-CN.txt   and in Chinese
+    docs/directory-sample.htm        the sample directory page (GBK), the guide's template for
+                                     `tvdir import --onto`
     licenses/tvportal.txt            the project's licence
     licenses/mingw-w64-runtime.txt   the licences of the runtime libraries linked into the programs
     licenses/gcc-runtime.txt         (MinGW-w64's CRT and winpthreads; GCC's libstdc++ and libgcc),
@@ -47,13 +51,15 @@ def windows_text(text):
     return "\ufeff" + text.replace("\r\n", "\n").replace("\n", "\r\n")
 
 
-def manual_page_text(source, scdoc):
-    """The manual page in scdoc form, rendered as plain text 78 columns wide; None without tools."""
+def manual_page_text(source, scdoc, language_macros=()):
+    """The manual page in scdoc form, rendered as plain text 78 columns wide; None without tools.
+    LANGUAGE_MACROS: groff's options for the page's language (-mzh breaks lines of Chinese text)."""
     groff = shutil.which("groff")
     if not scdoc or not groff:
         return None
     roff = subprocess.run([scdoc], stdin=open(source, "rb"), capture_output=True, check=True).stdout
-    rendered = subprocess.run([groff, "-k", "-t", "-man", "-Tutf8", "-P-cbou", "-rLL=78n", "-rHY=0"], input=roff,
+    rendered = subprocess.run([groff, "-k", "-t", "-man", *language_macros, "-Tutf8", "-P-cbou", "-rLL=78n", "-rHY=0"],
+                              input=roff,
                               capture_output=True, check=True, env=dict(os.environ, GROFF_NO_SGR="1")).stdout
     return rendered.decode("utf-8")
 
@@ -76,7 +82,12 @@ def wanted_files(args):
     page = manual_page_text(source / "docs/man/tvdir.1.scd", args.scdoc)
     if page is not None:
         files["docs/tvdir.txt"] = ("text", page)
+    page = manual_page_text(source / "docs/man/zh_CN/tvdir.1.scd", args.scdoc, ["-mzh"])
+    if page is not None:
+        files["docs/tvdir.zh-CN.txt"] = ("text", page)
     files["docs/directory-guide.txt"] = ("text", (source / "docs/DIRECTORY.md").read_text(encoding="utf-8"))
+    files["docs/directory-guide.zh-CN.txt"] = ("text", (source / "docs/DIRECTORY.zh-CN.md").read_text(encoding="utf-8"))
+    files["docs/directory-sample.htm"] = ("copy", source / "demo/directory.htm")
     files["licenses/tvportal.txt"] = ("text", (source / "LICENSE").read_text(encoding="utf-8"))
     for staged, copyright_file in RUNTIME_LICENCES.items():
         if not Path(copyright_file).is_file():

@@ -8,7 +8,8 @@
 ; only); /D=FOLDER (last on the command line) chooses another folder, /S installs silently:
 ;   - the files packaging/windows/stage.py lays out, listed in LISTS\files.nsh: tvportal.exe with
 ;     its assets folder beside it, tvdir.exe, WebView2Loader.dll when the build has one, tvdir's
-;     manual page and the directory maintainers' guide as text (docs\), the licences (licenses\);
+;     manual page and the directory maintainers' guide as text, each in English and Chinese, and
+;     the sample directory page (docs\), the licences (licenses\);
 ;   - uninstall.exe, and the entry among the installed programs that runs it
 ;     (HKCU or HKLM Software\Microsoft\Windows\CurrentVersion\Uninstall\tvportal);
 ;   - a Start-menu entry "网络电视 Network TV portal" with the program's icon;

@@ -49,7 +49,8 @@ START_SECONDS = 60  # the portal's first start in the prefix, up to its director
 
 # A few of the files both packages must hold (the rest: whatever the portable zip holds).
 ESSENTIAL_FILES = ["tvportal.exe", "tvdir.exe", "assets/background.jpg", "assets/icons/tvportal.png",
-                   "docs/tvdir.txt", "docs/directory-guide.txt", "licenses/tvportal.txt"]
+                   "docs/tvdir.txt", "docs/directory-guide.txt", "docs/directory-guide.zh-CN.txt",
+                   "docs/directory-sample.htm", "licenses/tvportal.txt"]
 
 # Registry values Wine rewrites at every start of a prefix: (key pattern, value name pattern).
 WINE_OWN_CHANGES = [
