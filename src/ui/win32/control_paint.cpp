@@ -139,17 +139,14 @@ void paint_frame(HDC dc, int frame, const ControlLook *look, int width, int heig
 void tile_picture(HDC dc, const Picture &picture, const RECT &area) {
     if (!picture || picture.width <= 0 || picture.height <= 0)
         return;
-    HDC source = CreateCompatibleDC(dc);
-    {
-        const Selected bitmap(source, picture.bitmap.get());
-        const int saved = SaveDC(dc);
-        IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
-        for (int y = area.top; y < area.bottom; y += picture.height)
-            for (int x = area.left; x < area.right; x += picture.width)
-                BitBlt(dc, x, y, picture.width, picture.height, source, 0, 0, SRCCOPY);
-        RestoreDC(dc, saved);
-    }
-    DeleteDC(source);
+    const MemoryDc source = memory_dc_like(dc);
+    const Selected bitmap(source.get(), picture.bitmap.get());
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+    for (int y = area.top; y < area.bottom; y += picture.height)
+        for (int x = area.left; x < area.right; x += picture.width)
+            BitBlt(dc, x, y, picture.width, picture.height, source.get(), 0, 0, SRCCOPY);
+    RestoreDC(dc, saved);
 }
 
 void paint_label(HDC dc, const LabelLook &look, const LabelFace &face, const ControlLook *control_look,

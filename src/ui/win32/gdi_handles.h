@@ -26,6 +26,49 @@ struct MenuDestroy {
 };
 using Menu = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDestroy>;
 
+// A device context made for drawing off screen; deleted once.
+struct DcDelete {
+    void operator()(HDC dc) const { DeleteDC(dc); }
+};
+using MemoryDc = std::unique_ptr<std::remove_pointer_t<HDC>, DcDelete>;
+inline MemoryDc memory_dc_like(HDC dc) { return MemoryDc(CreateCompatibleDC(dc)); }
+
+// A window's device context (its client area, or the whole window with its frame), or the
+// screen's (no window), given back when the scope ends.
+class WindowDc {
+public:
+    enum class Area { Client, Whole };
+    explicit WindowDc(HWND hwnd, Area area = Area::Client)
+        : hwnd_(hwnd), dc_(area == Area::Whole ? GetWindowDC(hwnd) : GetDC(hwnd)) {}
+    ~WindowDc() {
+        if (dc_)
+            ReleaseDC(hwnd_, dc_);
+    }
+    WindowDc(const WindowDc &) = delete;
+    WindowDc &operator=(const WindowDc &) = delete;
+    HDC get() const { return dc_; }
+
+private:
+    HWND hwnd_;
+    HDC dc_;
+};
+
+// The painting of a window in answer to WM_PAINT: BeginPaint, and EndPaint when the scope ends.
+class PaintDc {
+public:
+    explicit PaintDc(HWND hwnd) : hwnd_(hwnd), dc_(BeginPaint(hwnd, &paint_)) {}
+    ~PaintDc() { EndPaint(hwnd_, &paint_); }
+    PaintDc(const PaintDc &) = delete;
+    PaintDc &operator=(const PaintDc &) = delete;
+    HDC get() const { return dc_; }
+    const RECT &area() const { return paint_.rcPaint; }
+
+private:
+    HWND hwnd_;
+    PAINTSTRUCT paint_{};
+    HDC dc_;
+};
+
 // A GDI object selected into a device context until the end of the scope.
 class Selected {
 public:

@@ -18,7 +18,6 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"TvPortalWindow";
 constexpr wchar_t kPaintedClass[] = L"TvPaintedControl";
 constexpr UINT kFirstControlId = 100;
-constexpr UINT_PTR kAnimationTimer = 0x10000; // + control id: a picture box's next frame
 constexpr int kDefaultFontPixels = 12;
 constexpr std::array<int, 7> kIconSizes = {16, 24, 32, 48, 64, 128, 256};
 
@@ -63,9 +62,8 @@ int window_dpi(HWND hwnd) {
     if (get != nullptr && hwnd != nullptr)
         if (const UINT dpi = get(hwnd); dpi != 0)
             return static_cast<int>(dpi);
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
+    const WindowDc screen(nullptr);
+    const int dpi = GetDeviceCaps(screen.get(), LOGPIXELSY);
     return dpi > 0 ? dpi : 96;
 }
 
@@ -255,10 +253,11 @@ void PortalWindow::place(const Rect &rect) {
     const bool resized = wanted.right - wanted.left != placed_.right - placed_.left ||
                          wanted.bottom - wanted.top != placed_.bottom - placed_.top;
     placed_ = wanted;
-    ++rendering_;
-    SetWindowPos(hwnd_, nullptr, wanted.left, wanted.top, std::max<int>(wanted.right - wanted.left, 1),
-                 std::max<int>(wanted.bottom - wanted.top, 1), SWP_NOZORDER | SWP_NOACTIVATE);
-    --rendering_;
+    {
+        const Rendering rendering(rendering_);
+        SetWindowPos(hwnd_, nullptr, wanted.left, wanted.top, std::max<int>(wanted.right - wanted.left, 1),
+                     std::max<int>(wanted.bottom - wanted.top, 1), SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     if (resized)
         shape();
 }
@@ -276,7 +275,7 @@ void PortalWindow::activate() {
 }
 
 void PortalWindow::apply_state() {
-    ++rendering_;
+    const Rendering rendering(rendering_);
     if (!record_.values.visible) {
         ShowWindow(hwnd_, SW_HIDE);
     } else {
@@ -292,7 +291,6 @@ void PortalWindow::apply_state() {
             break;
         }
     }
-    --rendering_;
 }
 
 void PortalWindow::retire() {
@@ -413,8 +411,8 @@ void PortalWindow::on_timer(UINT_PTR id) {
 void PortalWindow::render(std::string_view control, Property changed) {
     if (retired_)
         return;
-    ++rendering_;
     if (control.empty()) {
+        const Rendering rendering(rendering_);
         switch (changed) {
         case Property::WindowVisible:
         case Property::WindowState:
@@ -430,10 +428,8 @@ void PortalWindow::render(std::string_view control, Property changed) {
         default:
             break;
         }
-        --rendering_;
         return;
     }
-    --rendering_;
     const auto it = controls_.find(control);
     if (it == controls_.end())
         throw UnknownName(def_.id, control);
@@ -443,7 +439,7 @@ void PortalWindow::render(std::string_view control, Property changed) {
 void PortalWindow::apply(Control &c, Property property) {
     if (retired_)
         return;
-    ++rendering_;
+    const Rendering rendering(rendering_);
     switch (property) {
     case Property::Visible:
         if (c.hwnd != nullptr)
@@ -471,7 +467,6 @@ void PortalWindow::apply(Control &c, Property property) {
     // The kind's own properties (its caption, date, address; a page view shown with its window).
     if (c.view && c.hwnd != nullptr)
         c.view->apply(c, property, *this);
-    --rendering_;
 }
 
 void PortalWindow::repaint(const Control &c) {
@@ -482,7 +477,7 @@ void PortalWindow::repaint(const Control &c) {
     GetWindowRect(c.hwnd, &area);
     MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT *>(&area), 2);
     for (const Control *above : bottom_to_top_)
-        if (above->level > c.level && above->view->see_through() && above->hwnd != nullptr) {
+        if (above->level > c.level && above->view && above->view->see_through() && above->hwnd != nullptr) {
             RECT other, overlap;
             GetWindowRect(above->hwnd, &other);
             MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT *>(&other), 2);
@@ -536,241 +531,6 @@ void PortalWindow::drag_or_press(const Control &c) {
         begin_drag();
     else
         fire(c, EventKind::LeftButtonDown);
-}
-
-LRESULT CALLBACK PortalWindow::window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        auto *self = static_cast<PortalWindow *>(reinterpret_cast<CREATESTRUCTW *>(lparam)->lpCreateParams);
-        self->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto *self = reinterpret_cast<PortalWindow *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    return self == nullptr ? DefWindowProcW(hwnd, message, wparam, lparam) : self->on_message(message, wparam, lparam);
-}
-
-LRESULT PortalWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
-    switch (message) {
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd_, &ps);
-        paint_window_background(dc, ps.rcPaint);
-        EndPaint(hwnd_, &ps);
-        return 0;
-    }
-    case WM_LBUTTONDOWN:
-        if (def_.drag_anywhere)
-            begin_drag();
-        return 0;
-    case WM_CLOSE:
-        ask_to_close();
-        return 0;
-    case WM_ACTIVATE:
-        if (LOWORD(wparam) == WA_INACTIVE)
-            keep_focus();
-        break;
-    case WM_SETFOCUS:
-        give_back_focus();
-        return 0;
-    case WM_COMMAND: {
-        Control *c = by_id(LOWORD(wparam));
-        if (c == nullptr)
-            break;
-        if (c->view)
-            c->view->command(*c, HIWORD(wparam), *this);
-        return 0;
-    }
-    case WM_NOTIFY: {
-        const auto *header = reinterpret_cast<const NMHDR *>(lparam);
-        Control *c = by_id(static_cast<UINT>(header->idFrom));
-        if (c != nullptr && c->view)
-            c->view->notify(*c, *header, *this);
-        break;
-    }
-    case WM_DRAWITEM:
-        return on_draw_item(*reinterpret_cast<const DRAWITEMSTRUCT *>(lparam));
-    case WM_MEASUREITEM:
-        return on_measure_item(*reinterpret_cast<MEASUREITEMSTRUCT *>(lparam));
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORSTATIC: {
-        Control *c = by_hwnd(reinterpret_cast<HWND>(lparam));
-        if (c == nullptr || (!c->def->text_color && !c->back_brush))
-            break;
-        HDC dc = reinterpret_cast<HDC>(wparam);
-        if (c->def->text_color)
-            SetTextColor(dc, colorref(*c->def->text_color));
-        if (c->back_brush) {
-            SetBkColor(dc, colorref(*c->def->back_color));
-            return reinterpret_cast<LRESULT>(c->back_brush.get());
-        }
-        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
-    }
-    case WM_TIMER:
-        on_timer(wparam);
-        return 0;
-    case WM_MOVE:
-        // The user dragged the window or the system placed it; only a window on screen in its
-        // normal state moves so (a maximised one keeps the rectangle it returns to).
-        if (!retired_ && rendering_ == 0 && IsWindowVisible(hwnd_) && !IsIconic(hwnd_) && !IsZoomed(hwnd_)) {
-            RECT now;
-            GetWindowRect(hwnd_, &now);
-            if (now.left != placed_.left || now.top != placed_.top) {
-                OffsetRect(&placed_, now.left - placed_.left, now.top - placed_.top);
-                model_.window_moved(def_.id, Point{logical(now.left), logical(now.top)});
-            }
-        }
-        break;
-    case WM_SIZE:
-        // Minimised, maximised or restored by the user or the system (what we show is the
-        // model's already).
-        if (!retired_ && rendering_ == 0 && IsWindowVisible(hwnd_)) {
-            if (wparam == SIZE_MINIMIZED)
-                model_.window_state_changed(def_.id, kMinimised);
-            else if (wparam == SIZE_MAXIMIZED)
-                model_.window_state_changed(def_.id, kMaximised);
-            else if (wparam == SIZE_RESTORED)
-                model_.window_state_changed(def_.id, kNormal);
-        }
-        break;
-    case 0x02E0: { // WM_DPICHANGED: the window went to a monitor of another density
-        dpi_ = HIWORD(wparam);
-        const auto *suggested = reinterpret_cast<const RECT *>(lparam);
-        placed_ = *suggested;
-        ++rendering_;
-        SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-        --rendering_;
-        make_fonts();
-        layout_controls();
-        shape();
-        redraw_all();
-        return 0;
-    }
-    case WM_GETMINMAXINFO:
-        return 0;
-    default:
-        break;
-    }
-    return DefWindowProcW(hwnd_, message, wparam, lparam);
-}
-
-LRESULT CALLBACK PortalWindow::painted_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-    auto *c = reinterpret_cast<Control *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    auto *self = reinterpret_cast<PortalWindow *>(GetWindowLongPtrW(GetParent(hwnd), GWLP_USERDATA));
-    if (c == nullptr || !c->view || self == nullptr)
-        return DefWindowProcW(hwnd, message, wparam, lparam);
-    return self->on_painted(*c, message, wparam, lparam);
-}
-
-LRESULT PortalWindow::on_painted(Control &c, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (LRESULT result = 0; c.view->message(c, message, wparam, lparam, *this, result))
-        return result;
-    switch (message) {
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(c.hwnd, &ps);
-        RECT client;
-        GetClientRect(c.hwnd, &client);
-        // Drawn off screen and copied at once, so a clock that changes every second does not flicker.
-        HDC memory = CreateCompatibleDC(dc);
-        Bitmap buffer(CreateCompatibleBitmap(dc, std::max<int>(client.right, 1), std::max<int>(client.bottom, 1)));
-        {
-            const Selected selected(memory, buffer.get());
-            if (c.view->see_through())
-                paint_beneath(memory, c);
-            paint_control(memory, c);
-            BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-        }
-        DeleteDC(memory);
-        EndPaint(c.hwnd, &ps);
-        if (const std::optional<int> delay = c.view->frame_delay(); delay && !retired_)
-            SetTimer(hwnd_, kAnimationTimer + c.id, static_cast<UINT>(*delay), nullptr);
-        return 0;
-    }
-    case WM_LBUTTONDOWN:
-        drag_or_press(c);
-        return 0;
-    case WM_SETCURSOR:
-        if (const auto it = shared_.pointers.find(c.def->pointer); it != shared_.pointers.end() && it->second) {
-            SetCursor(it->second.get());
-            return TRUE;
-        }
-        break;
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS;
-    case WM_GETOBJECT:
-        if (LRESULT answer = 0;
-            answer_get_object(c.hwnd, wparam, lparam, *c.def, utf8_from_gbk(c.values->text), answer))
-            return answer;
-        break;
-    default:
-        break;
-    }
-    return DefWindowProcW(c.hwnd, message, wparam, lparam);
-}
-
-LRESULT CALLBACK PortalWindow::control_subclass(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
-                                                DWORD_PTR self) {
-    auto *c = reinterpret_cast<Control *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (c == nullptr || !c->view)
-        return DefSubclassProc(hwnd, message, wparam, lparam);
-    return reinterpret_cast<PortalWindow *>(self)->on_subclassed(*c, message, wparam, lparam);
-}
-
-// The system's controls (buttons, edit boxes and the date box), after what their kind answers
-// itself: a left press raises the event and then goes on to the control; framed boxes get their
-// edges in the control look.
-LRESULT PortalWindow::on_subclassed(Control &c, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (LRESULT result = 0; c.view->message(c, message, wparam, lparam, *this, result))
-        return result;
-    switch (message) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        fire(c, EventKind::LeftButtonDown);
-        break;
-    case WM_SETCURSOR:
-        if (const auto it = shared_.pointers.find(c.def->pointer); it != shared_.pointers.end() && it->second) {
-            SetCursor(it->second.get());
-            return TRUE;
-        }
-        break;
-    case WM_NCPAINT: {
-        const LRESULT result = DefSubclassProc(c.hwnd, message, wparam, lparam);
-        paint_edge(c);
-        return result;
-    }
-    case WM_GETOBJECT:
-        if (LRESULT answer = 0; answer_get_object(c.hwnd, wparam, lparam, *c.def, std::string(), answer))
-            return answer;
-        break;
-    default:
-        break;
-    }
-    return DefSubclassProc(c.hwnd, message, wparam, lparam);
-}
-
-// The edge of a framed edit box or date box in the control look (the system's edge before one is
-// chosen).
-void PortalWindow::paint_edge(Control &c) {
-    if (shared_.look == nullptr || c.def->frame == 0)
-        return;
-    HDC dc = GetWindowDC(c.hwnd);
-    RECT outer;
-    GetWindowRect(c.hwnd, &outer);
-    const int w = outer.right - outer.left, h = outer.bottom - outer.top;
-    paint_frame(dc, c.def->frame, shared_.look, w, h);
-    if (c.def->frame == 1) { // the inner ring of the 2-pixel client edge takes the field's colour
-        const Color field = c.def->back_color.value_or(rgb(0xFFFFFF));
-        fill(dc, RECT{1, 1, w - 1, 2}, field);
-        fill(dc, RECT{1, h - 2, w - 1, h - 1}, field);
-        fill(dc, RECT{1, 1, 2, h - 1}, field);
-        fill(dc, RECT{w - 2, 1, w - 1, h - 1}, field);
-    }
-    ReleaseDC(c.hwnd, dc);
 }
 
 } // namespace tv::ui::win32

@@ -99,8 +99,35 @@ private:
     void date_picked(const Control &c, const DateTime &value) override;
     const BrowserHost::Report &browser_report() const override { return shared_.report; }
 
+    // While one lives, the model's values are being shown: what the window system reports meanwhile
+    // (a move, a typed text) is the model's already and is not written back.
+    class Rendering {
+    public:
+        explicit Rendering(int &depth) : depth_(depth) { ++depth_; }
+        ~Rendering() { --depth_; }
+        Rendering(const Rendering &) = delete;
+        Rendering &operator=(const Rendering &) = delete;
+
+    private:
+        int &depth_;
+    };
+    static constexpr UINT_PTR kAnimationTimer = 0x10000; // + control id: a picture box's next frame
+
+    // The messages (portal_window_messages.cpp): of the window, one handler each; of its painted
+    // controls; of the system's controls it subclasses.
     LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT on_paint();
+    LRESULT on_background_press();
+    LRESULT on_activate(UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT on_command(UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT on_notify(UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT on_control_color(UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT on_move(UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT on_size(UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT on_dpi_changed(int dpi, const RECT &suggested);
     LRESULT on_painted(Control &c, UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT on_paint_control(Control &c);
+    bool set_pointer(const Control &c);
     LRESULT on_subclassed(Control &c, UINT message, WPARAM wparam, LPARAM lparam);
     int logical(int v) const { return MulDiv(v, 96, dpi_); }
     void create_controls();
@@ -144,7 +171,7 @@ private:
     RECT placed_{};             // the rectangle last given to the window system, in pixels
     HWND kept_focus_ = nullptr; // the control (or the page's window) that had the focus
     bool retired_ = false;
-    int rendering_ = 0; // > 0 while the model's values are being shown, so they are not written back
+    int rendering_ = 0; // the Rendering scopes alive
 };
 
 } // namespace tv::ui::win32

@@ -76,13 +76,10 @@ LRESULT PortalWindow::on_measure_item(MEASUREITEMSTRUCT &item) {
     if (item.CtlType != ODT_MENU || item.itemData >= shared_.popup.items.size())
         return FALSE;
     const std::wstring &text = shared_.popup.items[item.itemData];
-    HDC dc = GetDC(hwnd_);
+    const WindowDc dc(hwnd_);
     SIZE size{};
-    {
-        const Selected font(dc, shared_.popup.font.get());
-        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    }
-    ReleaseDC(hwnd_, dc);
+    const Selected font(dc.get(), shared_.popup.font.get());
+    GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
     item.itemWidth = static_cast<UINT>(size.cx + px(24));
     item.itemHeight = static_cast<UINT>(size.cy + px(4));
     return TRUE;

@@ -2,6 +2,7 @@
 // frames composed by wic_image.h), the next one shown after the frame's delay.
 #include "ui/win32/control.h"
 #include "ui/win32/control_paint.h"
+#include "ui/win32/gdi_handles.h"
 #include "ui/win32/kinds/kinds.h"
 
 #include <algorithm>
@@ -30,13 +31,10 @@ public:
             return;
         const Picture &shown = frames_[frame_ % frames_.size()].picture;
         const int shown_w = std::min(shown.width, w - 2 * inset), shown_h = std::min(shown.height, h - 2 * inset);
-        HDC source = CreateCompatibleDC(dc);
-        {
-            const Selected bitmap(source, shown.bitmap.get());
-            const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-            GdiAlphaBlend(dc, inset, inset, shown_w, shown_h, source, 0, 0, shown_w, shown_h, blend);
-        }
-        DeleteDC(source);
+        const MemoryDc source = memory_dc_like(dc);
+        const Selected bitmap(source.get(), shown.bitmap.get());
+        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        GdiAlphaBlend(dc, inset, inset, shown_w, shown_h, source.get(), 0, 0, shown_w, shown_h, blend);
     }
     std::optional<int> frame_delay() const override {
         if (frames_.size() < 2)
