@@ -1,10 +1,12 @@
 // The browser control's engines on Win32, under Wine on a private Xvfb: the WebBrowser control's
 // own navigation events keep it on web pages whatever asks it to go elsewhere (as a page's script
 // or link would), the engine is chosen and said once, the focus goes into the view without
-// showing a hidden one, and the WebView2 user-data folder goes with the program. Wine has no WebView2 runtime, so
-// WebView2 itself is not run here.
+// showing a hidden one, the browser's own command keys do nothing, and the WebView2 user-data
+// folder goes with the program (and those of runs that ended, at the next start). Wine has no
+// WebView2 runtime, so WebView2 itself is not run here.
 #include "loopback_http_server.h"
 #include "ui/win32/browser_host.h"
+#include "ui/win32/browser_keys.h"
 #include "ui/win32/temp_folder.h"
 #include "ui/win32/webbrowser_control.h"
 #include "win32_message_pump.h"
@@ -174,6 +176,108 @@ TEST_F(BrowserTest, FocusGoesIntoTheViewAndLeavesAHiddenOneHidden) {
         // The page is offered keys; with nothing shown it uses none.
         MSG tab{focus, WM_KEYDOWN, VK_TAB, 0, 0, {}};
         EXPECT_FALSE(host.take_key(tab));
+    }
+}
+
+TEST(BrowserKeys, TheBrowsersOwnCommandsAreKnownAndEverythingElsePasses) {
+    struct Case {
+        UINT message;
+        WPARAM key;
+        bool shift, ctrl, alt;
+        bool command;
+    };
+    const Case cases[] = {
+        {WM_KEYDOWN, 'P', false, true, false, true},          // print
+        {WM_KEYDOWN, 'F', false, true, false, true},          // find
+        {WM_KEYDOWN, VK_F5, false, false, false, true},       // reload
+        {WM_KEYDOWN, VK_F5, false, true, false, true},        // reload past the cache
+        {WM_KEYDOWN, VK_OEM_PLUS, false, true, false, true},  // zoom
+        {WM_KEYDOWN, VK_OEM_MINUS, false, true, false, true}, // zoom
+        {WM_KEYDOWN, '0', false, true, false, true},          // zoom
+        {WM_SYSKEYDOWN, VK_LEFT, false, false, true, true},   // back
+        {WM_SYSKEYDOWN, VK_RIGHT, false, false, true, true},  // forward
+        {WM_KEYDOWN, VK_BROWSER_BACK, false, false, false, true},
+        {WM_KEYUP, VK_F5, false, false, false, false},        // only presses
+        {WM_KEYDOWN, 'P', false, false, false, false},        // typing
+        {WM_KEYDOWN, 'A', false, true, false, false},         // select all, the page's
+        {WM_KEYDOWN, 'C', false, true, false, false},         // copy
+        {WM_KEYDOWN, 'V', false, true, false, false},         // paste
+        {WM_KEYDOWN, 'P', false, true, true, false},          // AltGr+P (Ctrl+Alt) types a character
+        {WM_KEYDOWN, VK_LEFT, false, false, false, false},    // the caret
+        {WM_KEYDOWN, VK_LEFT, false, true, false, false},     // a word back
+        {WM_KEYDOWN, VK_TAB, false, false, false, false},     // between the page's links
+        {WM_KEYDOWN, VK_ESCAPE, false, false, false, false},  // the page's, then the window's
+        {WM_KEYDOWN, VK_SPACE, false, false, false, false},   // a video's play and pause
+        {WM_SYSKEYDOWN, VK_F4, false, false, true, false},    // the system's
+    };
+    for (const Case &c : cases) {
+        KeyPress press;
+        press.message = c.message;
+        press.key = c.key;
+        press.shift = c.shift;
+        press.ctrl = c.ctrl;
+        press.alt = c.alt;
+        EXPECT_EQ(is_browser_command(press), c.command)
+            << "key " << c.key << " message " << c.message << " ctrl " << c.ctrl << " alt " << c.alt;
+    }
+}
+
+TEST_F(BrowserTest, TheWebBrowserControlTakesNoCommandOfItsOwnFromTheKeys) {
+    tv::test::LoopbackHttpServer server(
+        [](const tv::test::ReceivedRequest &, tv::test::ResponseStream &out) {
+            out.send(tv::test::http_response(200, "OK", "<html><body><a href='#x'>link</a></body></html>",
+                                             "Content-Type: text/html\r\nCache-Control: no-store\r\n"));
+        },
+        60s);
+    BrowserHost host(parent_, {});
+    ASSERT_EQ(host.engine(), BrowserEngineKind::WebBrowserControl);
+    host.show(true);
+    host.navigate(server.url("/page.html"));
+    ASSERT_TRUE(pump_until([&] { return server.requests().size() == 1; })) << "the page was never asked for";
+    pump_for(500ms);
+    SetForegroundWindow(parent_);
+    host.focus();
+    pump_for(200ms);
+    const HWND focus = GetFocus();
+    struct Case {
+        UINT message;
+        WPARAM key;
+        bool ctrl;
+    };
+    // Reload in both forms, and back: the page stays as it is, asked for once.
+    for (const Case &c : {Case{WM_KEYDOWN, VK_F5, false}, Case{WM_KEYDOWN, 'R', true}, Case{WM_KEYDOWN, 'P', true},
+                          Case{WM_SYSKEYDOWN, VK_LEFT, false}}) {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = c.ctrl ? 0x80 : 0;
+        keys[VK_MENU] = c.message == WM_SYSKEYDOWN ? 0x80 : 0;
+        SetKeyboardState(keys);
+        MSG press{focus, c.message, c.key, 1, 0, {}};
+        EXPECT_TRUE(host.take_key(press)) << "key " << c.key;
+        keys[VK_CONTROL] = keys[VK_MENU] = 0;
+        SetKeyboardState(keys);
+    }
+    pump_for(1s);
+    EXPECT_EQ(server.requests().size(), 1u) << "a key reloaded the page";
+}
+
+TEST(TempFolder, TheFoldersOfRunsThatEndedAreSweptAndThoseOfLiveRunsKept) {
+    const std::filesystem::path temp = std::filesystem::temp_directory_path();
+    // No process has an id this large (ids are multiples of 4 below 2^32); this one is running.
+    const std::wstring ended = L"tvportal-sweep-4294967292-1";
+    const std::wstring live = L"tvportal-sweep-" + std::to_wstring(GetCurrentProcessId()) + L"-1";
+    const std::wstring other_name = L"tvportal-sweeping-4294967292-1"; // another prefix
+    const std::wstring not_a_run = L"tvportal-sweep-notes";
+    for (const std::wstring &name : {ended, live, other_name, not_a_run}) {
+        std::filesystem::create_directories(temp / name / L"Default");
+        std::ofstream(temp / name / L"Default" / L"data") << "kept by a browser";
+    }
+    EXPECT_EQ(sweep_ended_runs(L"tvportal-sweep"), 1);
+    EXPECT_FALSE(std::filesystem::exists(temp / ended));
+    for (const std::wstring &name : {live, other_name, not_a_run}) {
+        EXPECT_TRUE(std::filesystem::exists(temp / name / L"Default" / L"data"))
+            << std::string(name.begin(), name.end());
+        std::filesystem::remove_all(temp / name);
     }
 }
 

@@ -26,26 +26,47 @@ bool first_report() {
 
 BrowserHost::BrowserHost(HWND parent, Report report, FocusOut focus_out)
     : parent_(parent), report_(std::move(report)), focus_out_(std::move(focus_out)) {
+    start_webview2();
+}
+
+void BrowserHost::start_webview2() {
     std::string why_not;
-    const auto failed = [this](std::string why) {
-        // Reported from inside the failed engine's own callback: it is kept until the host goes.
-        if (report_)
-            report_("browser: WebView2 did not start (" + why + "); the WebBrowser control shows the pages");
-        failed_.push_back(std::move(engine_));
-        start_webbrowser_control({});
-    };
+    const auto stopped = [this](EngineStop stop) { webview2_stopped(std::move(stop)); };
     const auto tabbed_out = [this](bool forward) {
         if (focus_out_)
             focus_out_(forward);
     };
-    engine_ = make_webview2_browser(parent_, client_area(parent_), failed, tabbed_out, why_not);
+    engine_ = make_webview2_browser(parent_, client_area(parent_), stopped, tabbed_out, why_not);
     if (engine_ != nullptr) {
         kind_ = BrowserEngineKind::WebView2;
         if (first_report() && report_)
             report_("browser: WebView2 (runtime " + probe_webview2().detail + ")");
+        engine_->show(visible_);
+        if (!address_.empty())
+            engine_->navigate(address_);
         return;
     }
-    start_webbrowser_control(why_not);
+    if (remade_ && report_) // the view made again could not even start
+        report_("browser: WebView2 could not be made again (" + why_not + "); the WebBrowser control shows the pages");
+    start_webbrowser_control(remade_ ? std::string_view() : std::string_view(why_not));
+}
+
+// Called from inside the stopped engine's own callback: it is kept until the host goes.
+void BrowserHost::webview2_stopped(EngineStop stop) {
+    failed_.push_back(std::move(engine_));
+    if (stop.crashed && !stop.address.empty() && is_loadable_address(utf8_from_wide(stop.address)))
+        address_ = stop.address;
+    if (stop.crashed && !remade_) {
+        remade_ = true;
+        if (report_)
+            report_("browser: WebView2 stopped (" + stop.why + "); the view is made again");
+        start_webview2();
+        return;
+    }
+    if (report_)
+        report_(std::string(stop.crashed ? "browser: WebView2 stopped again (" : "browser: WebView2 did not start (") +
+                stop.why + "); the WebBrowser control shows the pages");
+    start_webbrowser_control({});
 }
 
 BrowserHost::~BrowserHost() {
@@ -92,6 +113,11 @@ void BrowserHost::focus() {
 
 bool BrowserHost::take_key(MSG &msg) {
     return engine_ != nullptr && engine_->take_key(msg);
+}
+
+void BrowserHost::parent_moved() {
+    if (engine_ != nullptr)
+        engine_->parent_moved();
 }
 
 void BrowserHost::show(bool visible) {

@@ -5,7 +5,10 @@
 //     are installed, as on current Windows;
 //   - otherwise the WebBrowser ActiveX control that every Windows has.
 // Either way the view shows no dialogs of its own and goes only to web pages and the blank page
-// (ui/browser_address.h), for the addresses the portal sets and for those a page starts.
+// (ui/browser_address.h), for the addresses the portal sets and for those a page starts. When
+// WebView2's processes end while it shows a page (a crash, a runtime update), the view is made
+// again once at the page it showed; if they end again, the WebBrowser control takes over. Each
+// step is one diagnostics line.
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +33,17 @@ public:
     // handling: true when the page used it (moved between its links, ran its own key). An engine
     // whose page reads its keys itself, outside the portal's message loop, uses none here.
     virtual bool take_key(MSG &) { return false; }
+    // The parent window moved on screen: a view that places its own popups (a page's drop-down
+    // lists and tips) learns the new place.
+    virtual void parent_moved() {}
+};
+
+// Why an engine stopped showing pages: it could not be made, or (`crashed`) its browser's
+// processes ended while it showed pages, the last of which was `address` (empty if unknown).
+struct EngineStop {
+    std::string why;
+    bool crashed = false;
+    std::wstring address;
 };
 
 enum class BrowserEngineKind { None, WebView2, WebBrowserControl };
@@ -57,9 +71,12 @@ public:
     void show(bool visible);
     void focus();
     bool take_key(MSG &msg);
+    void parent_moved();
     BrowserEngineKind engine() const { return kind_; }
 
 private:
+    void start_webview2();
+    void webview2_stopped(EngineStop stop);
     void start_webbrowser_control(std::string_view why);
 
     HWND parent_;
@@ -68,6 +85,7 @@ private:
     bool visible_ = false;
     std::wstring address_; // the last one given, for an engine that replaces a failed one
     BrowserEngineKind kind_ = BrowserEngineKind::None;
+    bool remade_ = false; // WebView2 was made again once after its processes ended
     std::unique_ptr<BrowserEngine> engine_;
     // An engine that failed while starting is kept until the host goes: its failure is reported
     // from inside one of its own callbacks.

@@ -112,6 +112,9 @@ private:
         int &depth_;
     };
     static constexpr UINT_PTR kAnimationTimer = 0x10000; // + control id: a picture box's next frame
+    // Of the few seconds Windows gives a program at the session's end, what the page view's files
+    // may take to be let go.
+    static constexpr int kEndSessionPatienceMs = 2000;
 
     // The messages (portal_window_messages.cpp): of the window, one handler each; of its painted
     // controls; of the system's controls it subclasses.
@@ -124,6 +127,7 @@ private:
     LRESULT on_control_color(UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT on_move(UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT on_size(UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT on_end_session(bool ending);
     LRESULT on_dpi_changed(int dpi, const RECT &suggested);
     LRESULT on_painted(Control &c, UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT on_paint_control(Control &c);

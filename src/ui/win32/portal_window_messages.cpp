@@ -6,6 +6,7 @@
 #include "core/gbk_convert.h"
 #include "ui/control_kinds.h"
 #include "ui/win32/accessibility.h"
+#include "ui/win32/webview2_browser.h"
 
 #include <algorithm>
 #include <commctrl.h>
@@ -54,6 +55,8 @@ LRESULT PortalWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
         return 0;
     case WM_MOVE:
         return on_move(message, wparam, lparam);
+    case WM_ENDSESSION:
+        return on_end_session(wparam != FALSE);
     case WM_SIZE:
         return on_size(message, wparam, lparam);
     case WM_DPICHANGED:
@@ -119,6 +122,11 @@ LRESULT PortalWindow::on_control_color(UINT message, WPARAM wparam, LPARAM lpara
 // The user dragged the window or the system placed it; only a window on screen in its normal
 // state moves so (a maximised one keeps the rectangle it returns to).
 LRESULT PortalWindow::on_move(UINT message, WPARAM wparam, LPARAM lparam) {
+    // A page's drop-down lists and tips open where its window is now.
+    for (Control *c : bottom_to_top_)
+        if (c->view)
+            if (BrowserHost *browser = c->view->browser())
+                browser->parent_moved();
     if (!retired_ && rendering_ == 0 && IsWindowVisible(hwnd_) && !IsIconic(hwnd_) && !IsZoomed(hwnd_)) {
         RECT now;
         GetWindowRect(hwnd_, &now);
@@ -128,6 +136,19 @@ LRESULT PortalWindow::on_move(UINT message, WPARAM wparam, LPARAM lparam) {
         }
     }
     return DefWindowProcW(hwnd_, message, wparam, lparam);
+}
+
+// The user logs off or the system shuts down (a scheduled power-off forces it): the process may be
+// ended as soon as this returns, so the windows stop now and their page views go, and the browser's
+// user-data folders are removed while there is time. Nothing is saved: the portal keeps nothing.
+LRESULT PortalWindow::on_end_session(bool ending) {
+    if (!ending)
+        return 0;
+    retire();
+    for (auto &[name, c] : controls_)
+        c->view.reset();
+    remove_webview2_user_data(kEndSessionPatienceMs);
+    return 0;
 }
 
 // Minimised, maximised or restored by the user or the system (what we show is the model's

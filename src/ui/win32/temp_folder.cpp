@@ -19,7 +19,79 @@ std::filesystem::path temp_root() {
     return root;
 }
 
+// Whether a process is running, and the file name of its program (lower-cased; empty when it
+// cannot be asked).
+struct ProcessLookup {
+    bool running = false;
+    std::wstring program;
+};
+
+std::wstring file_name_lower(std::wstring path) {
+    path = path.substr(path.find_last_of(L"\\/") + 1);
+    CharLowerBuffW(path.data(), static_cast<DWORD>(path.size()));
+    return path;
+}
+
+ProcessLookup look_up(DWORD pid) {
+    ProcessLookup found;
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (process == nullptr) {
+        // Access denied: a process of another user, running.
+        found.running = GetLastError() == ERROR_ACCESS_DENIED;
+        return found;
+    }
+    DWORD exit_code = 0;
+    found.running = GetExitCodeProcess(process, &exit_code) && exit_code == STILL_ACTIVE;
+    std::wstring image(MAX_PATH * 2, L'\0');
+    DWORD size = static_cast<DWORD>(image.size());
+    if (QueryFullProcessImageNameW(process, 0, image.data(), &size)) {
+        image.resize(size);
+        found.program = file_name_lower(image);
+    }
+    CloseHandle(process);
+    return found;
+}
+
+std::wstring own_program() {
+    std::wstring file(MAX_PATH * 2, L'\0');
+    const DWORD n = GetModuleFileNameW(nullptr, file.data(), static_cast<DWORD>(file.size()));
+    file.resize(n < file.size() ? n : 0);
+    return file_name_lower(file);
+}
+
+// The process id of a folder named prefix-<id>-<number>, or 0.
+DWORD process_of(std::wstring_view name, std::wstring_view prefix) {
+    if (name.size() <= prefix.size() + 1 || name.substr(0, prefix.size()) != prefix || name[prefix.size()] != L'-')
+        return 0;
+    DWORD pid = 0;
+    std::size_t i = prefix.size() + 1;
+    for (; i < name.size() && name[i] >= L'0' && name[i] <= L'9'; ++i)
+        pid = pid * 10 + static_cast<DWORD>(name[i] - L'0');
+    return i < name.size() && name[i] == L'-' ? pid : 0;
+}
+
 } // namespace
+
+int sweep_ended_runs(std::wstring_view prefix) {
+    const std::filesystem::path root = temp_root();
+    if (root.empty())
+        return 0;
+    const std::wstring program = own_program();
+    int removed = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+        const DWORD pid = process_of(it->path().filename().wstring(), prefix);
+        if (pid == 0 || pid == GetCurrentProcessId() || !it->is_directory(error))
+            continue;
+        const ProcessLookup process = look_up(pid);
+        if (process.running && (process.program.empty() || process.program == program))
+            continue;
+        std::error_code ignored;
+        if (std::filesystem::remove_all(it->path(), ignored) > 0 && !ignored)
+            ++removed;
+    }
+    return removed;
+}
 
 TempFolder::TempFolder(std::wstring_view prefix) {
     const std::filesystem::path root = temp_root();

@@ -25,4 +25,10 @@ private:
     std::filesystem::path path_;
 };
 
+// Removes the folders named prefix-<process id>-<number> under the user's temporary folder that
+// runs which have ended left behind (the session ended or the program was stopped before it could
+// remove them): those whose process is gone or is now another program. The folders of the runs
+// still going are kept. The number of folders removed.
+int sweep_ended_runs(std::wstring_view prefix);
+
 } // namespace tv::ui::win32

@@ -1,6 +1,7 @@
 #include "ui/win32/webbrowser_control.h"
 
 #include "ui/browser_address.h"
+#include "ui/win32/browser_keys.h"
 #include "ui/win32/com_object.h"
 #include "ui/win32/win32_text.h"
 
@@ -127,12 +128,14 @@ public:
     HRESULT STDMETHODCALLTYPE EnableModeless(WINBOOL) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG, WORD) override { return S_FALSE; }
 
-    // IDocHostUIHandler: no context menu, no borders, no help; everything else the control's own.
+    // IDocHostUIHandler: no context menu, no borders, no help, pages scaled to the window's DPI
+    // (the process is DPI aware); everything else the control's own.
     HRESULT STDMETHODCALLTYPE ShowContextMenu(DWORD, POINT *, IUnknown *, IDispatch *) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE GetHostInfo(DOCHOSTUIINFO *info) override {
         if (info == nullptr)
             return E_POINTER;
-        info->dwFlags = DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_DISABLE_HELP_MENU | DOCHOSTUIFLAG_THEME;
+        info->dwFlags =
+            DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_DISABLE_HELP_MENU | DOCHOSTUIFLAG_THEME | DOCHOSTUIFLAG_DPI_AWARE;
         info->dwDoubleClick = DOCHOSTUIDBLCLK_DEFAULT;
         return S_OK;
     }
@@ -145,7 +148,11 @@ public:
     HRESULT STDMETHODCALLTYPE OnDocWindowActivate(WINBOOL) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE OnFrameWindowActivate(WINBOOL) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE ResizeBorder(LPCRECT, IOleInPlaceUIWindow *, WINBOOL) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG, const GUID *, DWORD) override { return S_FALSE; }
+    // The control's own commands on keys (print, find, reload, zoom, back): the host takes them, so
+    // the control does nothing with them.
+    HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG msg, const GUID *, DWORD) override {
+        return msg != nullptr && is_browser_command(key_press(*msg, modifiers_now())) ? S_OK : S_FALSE;
+    }
     HRESULT STDMETHODCALLTYPE GetOptionKeyPath(LPOLESTR *key, DWORD) override {
         if (key != nullptr)
             *key = nullptr;
@@ -361,7 +368,11 @@ void WebBrowserControl::focus() {
         SetFocus(window);
 }
 
+// A browser's own command key (browser_keys.h) is used up here: neither the page nor the control
+// acts on it.
 bool WebBrowserControl::take_key(MSG &msg) {
+    if (is_browser_command(key_press(msg, modifiers_now())))
+        return true;
     ComPtr<IOleInPlaceActiveObject> active;
     if (FAILED(parts_->object->QueryInterface(IID_IOleInPlaceActiveObject,
                                               reinterpret_cast<void **>(active.GetAddressOf()))))

@@ -9,10 +9,12 @@ const WebView2Probe &probe_webview2() {
     return probe;
 }
 
-std::unique_ptr<BrowserEngine> make_webview2_browser(HWND, const RECT &, std::function<void(std::string)>,
+std::unique_ptr<BrowserEngine> make_webview2_browser(HWND, const RECT &, std::function<void(EngineStop)>,
                                                      std::function<void(bool)>, std::string &why_not) {
     why_not = probe_webview2().detail;
     return nullptr;
 }
+
+void remove_webview2_user_data(int) {}
 
 } // namespace tv::ui::win32

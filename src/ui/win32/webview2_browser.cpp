@@ -1,16 +1,19 @@
 #include "ui/win32/webview2_browser.h"
 
 #include "ui/browser_address.h"
+#include "ui/win32/browser_keys.h"
 #include "ui/win32/com_object.h"
 #include "ui/win32/temp_folder.h"
 #include "ui/win32/win32_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <memory>
 #include <objbase.h>
 #include <utility>
+#include <vector>
 #include <wrl/client.h>
 
 #include "WebView2.h"
@@ -27,6 +30,32 @@ using BrowserVersionFn = HRESULT(STDAPICALLTYPE *)(PCWSTR, LPWSTR *);
 // Channel pages start their video by themselves, as on Linux; Chromium would wait for a click in
 // the page.
 constexpr wchar_t kBrowserArguments[] = L"--autoplay-policy=no-user-gesture-required";
+
+constexpr wchar_t kUserDataPrefix[] = L"tvportal-webview2";
+// How long a user-data folder is waited for when the engine goes and the runtime cannot say when
+// its browser process has ended (runtimes before BrowserProcessExited).
+constexpr int kUserDataPatienceMs = 3000;
+
+// Esc reaches the page first (its scripts, a video leaving full screen). Once every handler of the
+// page has had it, one that none cancelled comes back to the portal as this message, from the top
+// document or through it from a frame, and closes a window that Esc closes.
+constexpr wchar_t kEscapeUnused[] = L"tvportal:escape-unused";
+constexpr wchar_t kEscapeScript[] = LR"((() => {
+  const unused = 'tvportal:escape-unused';
+  const top = window === window.top;
+  if (top)
+    window.addEventListener('message', e => {
+      if (e.data === unused && e.source !== window) window.chrome.webview.postMessage(unused);
+    });
+  window.addEventListener('keydown', e => {
+    if (e.key !== 'Escape' || e.repeat) return;
+    setTimeout(() => {
+      if (e.defaultPrevented || document.fullscreenElement) return;
+      if (top) window.chrome.webview.postMessage(unused);
+      else window.top.postMessage(unused, '*');
+    }, 0);
+  });
+})();)";
 
 std::string hresult_text(HRESULT hr) {
     char text[16];
@@ -88,6 +117,32 @@ const Loader &loader() {
         return l;
     }();
     return found;
+}
+
+// The user-data folders of engines that have gone, each with its environment, until the browser
+// process has let the folder go (BrowserProcessExited) or the program ends.
+struct LeftUserData {
+    std::shared_ptr<TempFolder> folder;
+    Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment;
+};
+struct LeftBehind {
+    std::vector<LeftUserData> folders;
+    // At the program's end COM is already shut down: the environments are not released any more,
+    // and the folders go as TempFolder removes them.
+    ~LeftBehind() {
+        for (LeftUserData &one : folders)
+            one.environment.Detach();
+    }
+};
+std::vector<LeftUserData> &left_user_data() {
+    static LeftBehind left;
+    return left.folders;
+}
+
+// Folders of runs that have ended are swept once, before the first engine makes its own.
+void sweep_once() {
+    static const bool swept = (sweep_ended_runs(kUserDataPrefix), true);
+    (void)swept;
 }
 
 // A COM object answering one WebView2 handler interface (all of whose Invoke take two arguments)
@@ -170,23 +225,26 @@ HRESULT refuse_unsafe_navigation(ICoreWebView2 *, ICoreWebView2NavigationStartin
 
 class WebView2Browser final : public BrowserEngine {
 public:
-    WebView2Browser(HWND parent, const RECT &area, std::function<void(std::string)> failed,
+    WebView2Browser(HWND parent, const RECT &area, std::function<void(EngineStop)> stopped,
                     std::function<void(bool)> focus_out)
-        : parent_(parent), failed_(std::move(failed)), focus_out_(std::move(focus_out)), bounds_(area) {}
+        : parent_(parent), stopped_(std::move(stopped)), focus_out_(std::move(focus_out)), bounds_(area) {}
 
     ~WebView2Browser() override {
         alive_.reset();
+        const bool told_when_gone = remove_user_data_when_browser_ends();
         if (controller_)
             controller_->Close();
         view_.Reset();
         controller_.Reset();
         environment_.Reset();
-        // user_data_ goes last: its files are removed once the browser processes let them go.
+        // Without word from the runtime, the files are waited for now, as they are let go.
+        if (!told_when_gone)
+            user_data_->remove(kUserDataPatienceMs);
     }
 
     // Asks the loader for an environment; why not, when it refuses at once.
     std::string start() {
-        if (user_data_.path().empty())
+        if (user_data_->path().empty())
             return "no temporary folder for its user data";
         std::weak_ptr<int> alive = alive_;
         auto done =
@@ -199,7 +257,7 @@ public:
                 });
         ComPtr<ICoreWebView2EnvironmentOptions> options;
         options.Attach(new Options);
-        const HRESULT hr = loader().create(nullptr, user_data_.path().c_str(), options.Get(), done.Get());
+        const HRESULT hr = loader().create(nullptr, user_data_->path().c_str(), options.Get(), done.Get());
         return SUCCEEDED(hr) ? std::string() : "the environment was refused: " + hresult_text(hr);
     }
 
@@ -226,10 +284,78 @@ public:
             controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
     }
 
+    void parent_moved() override {
+        if (controller_)
+            controller_->NotifyParentWindowPositionChanged();
+    }
+
 private:
     void fail(std::string why) {
-        if (failed_)
-            failed_(std::move(why));
+        if (stopped_)
+            stopped_(EngineStop{std::move(why), false, {}});
+    }
+
+    // The folder is handed to the list of those left behind, with the environment whose browser
+    // process holds it; when that process ends, the folder goes. False when the runtime has no
+    // such event.
+    bool remove_user_data_when_browser_ends() {
+        ComPtr<ICoreWebView2Environment5> environment;
+        if (!environment_ || FAILED(environment_->QueryInterface(
+                                 IID_ICoreWebView2Environment5, reinterpret_cast<void **>(environment.GetAddressOf()))))
+            return false;
+        std::weak_ptr<TempFolder> folder = user_data_;
+        EventRegistrationToken token{};
+        const HRESULT added = environment->add_BrowserProcessExited(
+            handler<ICoreWebView2BrowserProcessExitedEventHandler, ICoreWebView2Environment *,
+                    ICoreWebView2BrowserProcessExitedEventArgs *>(
+                IID_ICoreWebView2BrowserProcessExitedEventHandler,
+                [folder](ICoreWebView2Environment *, ICoreWebView2BrowserProcessExitedEventArgs *) {
+                    if (const auto gone = folder.lock())
+                        gone->remove(0);
+                    return S_OK;
+                })
+                .Get(),
+            &token);
+        if (FAILED(added))
+            return false;
+        std::vector<LeftUserData> &left = left_user_data();
+        std::erase_if(left, [](const LeftUserData &one) { return one.folder->path().empty(); }); // removed already
+        left.push_back(LeftUserData{user_data_, environment_});
+        return true;
+    }
+
+    // The browser's processes ended under the page (a crash, the runtime updated, the system ended
+    // them): the view shows nothing more and says so with the page it showed.
+    void watch_processes() {
+        std::weak_ptr<int> alive = alive_;
+        EventRegistrationToken token{};
+        view_->add_ProcessFailed(
+            handler<ICoreWebView2ProcessFailedEventHandler, ICoreWebView2 *, ICoreWebView2ProcessFailedEventArgs *>(
+                IID_ICoreWebView2ProcessFailedEventHandler,
+                [this, alive](ICoreWebView2 *, ICoreWebView2ProcessFailedEventArgs *args) {
+                    COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+                    if (alive.expired() || FAILED(args->get_ProcessFailedKind(&kind)))
+                        return S_OK;
+                    // Other processes (the GPU's, a frame's, a utility's) the runtime brings back itself.
+                    const char *what = kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED ? "its browser process ended"
+                                       : kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED ? "the page's process ended"
+                                       : kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE
+                                           ? "the page stopped answering"
+                                           : nullptr;
+                    if (what == nullptr)
+                        return S_OK;
+                    std::wstring showing = address_;
+                    if (LPWSTR source = nullptr; view_ && SUCCEEDED(view_->get_Source(&source)) && source != nullptr) {
+                        if (*source != L'\0')
+                            showing = source;
+                        CoTaskMemFree(source);
+                    }
+                    if (stopped_)
+                        stopped_(EngineStop{what, true, showing});
+                    return S_OK;
+                })
+                .Get(),
+            &token);
     }
 
     void on_environment(HRESULT hr, ICoreWebView2Environment *environment) {
@@ -266,6 +392,7 @@ private:
         keep_quiet();
         hand_on_focus();
         hand_back_escape();
+        watch_processes();
         controller_->put_Bounds(bounds_);
         controller_->put_IsVisible(visible_ ? TRUE : FALSE);
         if (!address_.empty())
@@ -294,9 +421,11 @@ private:
     }
 
     // The view reads its keys in the browser's own process, so the portal's message loop never
-    // sees them. Esc, once the page has had it, comes back to that loop as a key of the browser
-    // control's window, where it closes a window that Esc closes; a page showing an element
-    // full screen uses Esc to leave full screen, and keeps it.
+    // sees them. Esc goes to the page first; one that the page did not use (kEscapeScript) comes
+    // back to that loop as a key of the browser control's window, where it closes a window that
+    // Esc closes; a page showing an element full screen uses Esc to leave full screen, and keeps
+    // it. The browser's own command keys do nothing (switched off in keep_quiet; a runtime without
+    // that switch has them taken here).
     void hand_back_escape() {
         std::weak_ptr<int> alive = alive_;
         EventRegistrationToken token{};
@@ -304,18 +433,39 @@ private:
             handler<ICoreWebView2AcceleratorKeyPressedEventHandler, ICoreWebView2Controller *,
                     ICoreWebView2AcceleratorKeyPressedEventArgs *>(
                 IID_ICoreWebView2AcceleratorKeyPressedEventHandler,
-                [this, alive](ICoreWebView2Controller *, ICoreWebView2AcceleratorKeyPressedEventArgs *args) {
+                [alive](ICoreWebView2Controller *, ICoreWebView2AcceleratorKeyPressedEventArgs *args) {
                     COREWEBVIEW2_KEY_EVENT_KIND kind{};
                     UINT key = 0;
-                    COREWEBVIEW2_PHYSICAL_KEY_STATUS status{};
-                    BOOL full_screen = FALSE;
-                    if (alive.expired() || FAILED(args->get_KeyEventKind(&kind)) ||
-                        kind != COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN || FAILED(args->get_VirtualKey(&key)) ||
-                        key != VK_ESCAPE || FAILED(args->get_PhysicalKeyStatus(&status)) || status.WasKeyDown)
+                    if (alive.expired() || FAILED(args->get_KeyEventKind(&kind)) || FAILED(args->get_VirtualKey(&key)))
                         return S_OK;
-                    if (view_ && SUCCEEDED(view_->get_ContainsFullScreenElement(&full_screen)) && full_screen)
+                    KeyPress press;
+                    press.message = kind == COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN ? WM_SYSKEYDOWN
+                                    : kind == COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN     ? WM_KEYDOWN
+                                                                                       : WM_KEYUP;
+                    press.key = key;
+                    const Modifiers held = modifiers_now();
+                    press.shift = held.shift;
+                    press.ctrl = held.ctrl;
+                    press.alt = held.alt || press.message == WM_SYSKEYDOWN;
+                    if (is_browser_command(press))
+                        args->put_Handled(TRUE);
+                    return S_OK;
+                })
+                .Get(),
+            &token);
+        view_->AddScriptToExecuteOnDocumentCreated(kEscapeScript, nullptr);
+        view_->add_WebMessageReceived(
+            handler<ICoreWebView2WebMessageReceivedEventHandler, ICoreWebView2 *,
+                    ICoreWebView2WebMessageReceivedEventArgs *>(
+                IID_ICoreWebView2WebMessageReceivedEventHandler,
+                [this, alive](ICoreWebView2 *, ICoreWebView2WebMessageReceivedEventArgs *args) {
+                    LPWSTR text = nullptr;
+                    if (alive.expired() || FAILED(args->TryGetWebMessageAsString(&text)) || text == nullptr)
                         return S_OK;
-                    PostMessageW(parent_, WM_KEYDOWN, VK_ESCAPE, 1);
+                    const bool escape = std::wcscmp(text, kEscapeUnused) == 0;
+                    CoTaskMemFree(text);
+                    if (escape)
+                        PostMessageW(parent_, WM_KEYDOWN, VK_ESCAPE, 1);
                     return S_OK;
                 })
                 .Get(),
@@ -331,7 +481,12 @@ private:
             settings->put_AreDevToolsEnabled(FALSE);
             settings->put_IsStatusBarEnabled(FALSE);
             settings->put_AreHostObjectsAllowed(FALSE);
-            settings->put_IsWebMessageEnabled(FALSE);
+            // One message only, Esc unused by the page (hand_back_escape); every other is ignored.
+            settings->put_IsWebMessageEnabled(TRUE);
+            ComPtr<ICoreWebView2Settings3> with_keys;
+            if (SUCCEEDED(settings->QueryInterface(IID_ICoreWebView2Settings3,
+                                                   reinterpret_cast<void **>(with_keys.GetAddressOf()))))
+                with_keys->put_AreBrowserAcceleratorKeysEnabled(FALSE);
         }
         EventRegistrationToken token{};
         // With the default dialogs off, an unanswered dialog counts as dismissed (confirm: false).
@@ -389,9 +544,10 @@ private:
                 &token);
     }
 
-    TempFolder user_data_{L"tvportal-webview2"}; // first member: removed after everything else
+    // First member: removed after everything else (or, with BrowserProcessExited, later).
+    std::shared_ptr<TempFolder> user_data_ = (sweep_once(), std::make_shared<TempFolder>(kUserDataPrefix));
     HWND parent_;
-    std::function<void(std::string)> failed_;
+    std::function<void(EngineStop)> stopped_;
     std::function<void(bool)> focus_out_;
     RECT bounds_;
     bool visible_ = false;
@@ -410,17 +566,25 @@ const WebView2Probe &probe_webview2() {
 }
 
 std::unique_ptr<BrowserEngine> make_webview2_browser(HWND parent, const RECT &area,
-                                                     std::function<void(std::string)> failed,
+                                                     std::function<void(EngineStop)> stopped,
                                                      std::function<void(bool)> focus_out, std::string &why_not) {
     if (!loader().probe.usable) {
         why_not = loader().probe.detail;
         return nullptr;
     }
-    auto browser = std::make_unique<WebView2Browser>(parent, area, std::move(failed), std::move(focus_out));
+    auto browser = std::make_unique<WebView2Browser>(parent, area, std::move(stopped), std::move(focus_out));
     why_not = browser->start();
     if (!why_not.empty())
         return nullptr;
     return browser;
+}
+
+void remove_webview2_user_data(int patience_ms) {
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(std::max(patience_ms, 0));
+    for (LeftUserData &one : left_user_data()) {
+        const ULONGLONG now = GetTickCount64();
+        one.folder->remove(now < deadline ? static_cast<int>(deadline - now) : 0);
+    }
 }
 
 } // namespace tv::ui::win32
