@@ -197,18 +197,18 @@ TEST(BrowserKeys, TheBrowsersOwnCommandsAreKnownAndEverythingElsePasses) {
         {WM_SYSKEYDOWN, VK_LEFT, false, false, true, true},   // back
         {WM_SYSKEYDOWN, VK_RIGHT, false, false, true, true},  // forward
         {WM_KEYDOWN, VK_BROWSER_BACK, false, false, false, true},
-        {WM_KEYUP, VK_F5, false, false, false, false},        // only presses
-        {WM_KEYDOWN, 'P', false, false, false, false},        // typing
-        {WM_KEYDOWN, 'A', false, true, false, false},         // select all, the page's
-        {WM_KEYDOWN, 'C', false, true, false, false},         // copy
-        {WM_KEYDOWN, 'V', false, true, false, false},         // paste
-        {WM_KEYDOWN, 'P', false, true, true, false},          // AltGr+P (Ctrl+Alt) types a character
-        {WM_KEYDOWN, VK_LEFT, false, false, false, false},    // the caret
-        {WM_KEYDOWN, VK_LEFT, false, true, false, false},     // a word back
-        {WM_KEYDOWN, VK_TAB, false, false, false, false},     // between the page's links
-        {WM_KEYDOWN, VK_ESCAPE, false, false, false, false},  // the page's, then the window's
-        {WM_KEYDOWN, VK_SPACE, false, false, false, false},   // a video's play and pause
-        {WM_SYSKEYDOWN, VK_F4, false, false, true, false},    // the system's
+        {WM_KEYUP, VK_F5, false, false, false, false},       // only presses
+        {WM_KEYDOWN, 'P', false, false, false, false},       // typing
+        {WM_KEYDOWN, 'A', false, true, false, false},        // select all, the page's
+        {WM_KEYDOWN, 'C', false, true, false, false},        // copy
+        {WM_KEYDOWN, 'V', false, true, false, false},        // paste
+        {WM_KEYDOWN, 'P', false, true, true, false},         // AltGr+P (Ctrl+Alt) types a character
+        {WM_KEYDOWN, VK_LEFT, false, false, false, false},   // the caret
+        {WM_KEYDOWN, VK_LEFT, false, true, false, false},    // a word back
+        {WM_KEYDOWN, VK_TAB, false, false, false, false},    // between the page's links
+        {WM_KEYDOWN, VK_ESCAPE, false, false, false, false}, // the page's, then the window's
+        {WM_KEYDOWN, VK_SPACE, false, false, false, false},  // a video's play and pause
+        {WM_SYSKEYDOWN, VK_F4, false, false, true, false},   // the system's
     };
     for (const Case &c : cases) {
         KeyPress press;

@@ -31,7 +31,9 @@ struct DcDelete {
     void operator()(HDC dc) const { DeleteDC(dc); }
 };
 using MemoryDc = std::unique_ptr<std::remove_pointer_t<HDC>, DcDelete>;
-inline MemoryDc memory_dc_like(HDC dc) { return MemoryDc(CreateCompatibleDC(dc)); }
+inline MemoryDc memory_dc_like(HDC dc) {
+    return MemoryDc(CreateCompatibleDC(dc));
+}
 
 // A window's device context (its client area, or the whole window with its frame), or the
 // screen's (no window), given back when the scope ends.

@@ -337,11 +337,12 @@ private:
                     if (alive.expired() || FAILED(args->get_ProcessFailedKind(&kind)))
                         return S_OK;
                     // Other processes (the GPU's, a frame's, a utility's) the runtime brings back itself.
-                    const char *what = kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED ? "its browser process ended"
-                                       : kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED ? "the page's process ended"
-                                       : kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE
-                                           ? "the page stopped answering"
-                                           : nullptr;
+                    const char *what =
+                        kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED  ? "its browser process ended"
+                        : kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED ? "the page's process ended"
+                        : kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE
+                            ? "the page stopped answering"
+                            : nullptr;
                     if (what == nullptr)
                         return S_OK;
                     std::wstring showing = address_;
@@ -440,8 +441,8 @@ private:
                         return S_OK;
                     KeyPress press;
                     press.message = kind == COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN ? WM_SYSKEYDOWN
-                                    : kind == COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN     ? WM_KEYDOWN
-                                                                                       : WM_KEYUP;
+                                    : kind == COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN      ? WM_KEYDOWN
+                                                                                        : WM_KEYUP;
                     press.key = key;
                     const Modifiers held = modifiers_now();
                     press.shift = held.shift;
