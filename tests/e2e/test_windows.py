@@ -11,7 +11,7 @@ families mapped to an installed CJK font), against the loopback sample server.
      its channel (the cover goes; the browser, the WebBrowser control, which Wine fills white, shows); the
      "频道选择" menu's "作者" hands its chat link to the shell once (which has no program for it).
   3. The tools view ("〓变形〓"), the picker ("幸运开始" fills the seven boxes with one digit
-     each) and a launcher ("数学计算" starts calc.exe, a recording stub beside the portal, once).
+     each) and a launcher ("数学计算" starts calc.exe, a recording stub in the prefix's system folder, once).
   4. The notice board closes when its count reaches 0 (some 100 s after it opened).
   5. (Run before 2.) A read the server stalls: the window keeps being drawn meanwhile, and "〓变形〓" then "数学计算"
      clicked during the read are handled after it, in order, once each.
@@ -56,7 +56,7 @@ TOOL_STUB_NAMES = ["calc.exe", "notepad.exe", "mspaint.exe", "osk.exe", "charmap
 
 class WindowsSession(harness.Session):
     """The harness's session, with the portal started under Wine from a folder of its own that
-    holds tvportal.exe, its assets and the tool stubs."""
+    holds tvportal.exe and its assets; the tool stubs go into the prefix's system folder."""
 
     def __init__(self, name, description):
         tool_stub = None
@@ -81,8 +81,12 @@ class WindowsSession(harness.Session):
         loader = self.portal_program.parent / "WebView2Loader.dll"
         if loader.is_file():
             shutil.copy2(loader, self.bin / loader.name)
+        # The portal starts tools from the system folder only: the stubs go there (wine-test puts
+        # them into the prefix's C:\windows\system32).
+        self.system_tools = self.out / "system-tools"
+        self.system_tools.mkdir()
         for name in TOOL_STUB_NAMES:
-            shutil.copy2(self.tool_stub, self.bin / name)
+            shutil.copy2(self.tool_stub, self.system_tools / name)
         return self
 
     def start_windows_portal(self):
@@ -91,6 +95,7 @@ class WindowsSession(harness.Session):
         env = self.portal_env()
         env.update({"PATH": "/usr/local/bin:/usr/bin:/bin", "TV_SANDBOX": "1",
                     "TV_TOOLS_RECORD_W": "Z:" + str(self.tools_file).replace("/", "\\"),
+                    "TV_WINE_SYSTEM_TOOLS": str(self.system_tools),
                     "TV_WINE_LINKS_OUT": str(self.links_file)})
         command = [shutil.which("timeout"), "--kill-after=5", "150", str(self.source / "scripts/lib/wine-test"),
                    "--display", str(self.bin / "tvportal.exe")]

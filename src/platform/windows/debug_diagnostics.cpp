@@ -21,6 +21,9 @@ HANDLE attached_standard_error() {
 void DebugDiagnostics::report(std::string_view line) noexcept {
     try {
         const std::string text = std::string(kDiagnosticPrefix) + escaped_diagnostic(line);
+        // A GUI program started from the desktop has no standard error: every line goes to the
+        // debugger's output too, where DebugView shows it whatever started the program.
+        OutputDebugStringW(wide_from_utf8(text + "\n").c_str());
         if (const HANDLE error = attached_standard_error()) {
             const std::string with_end = text + "\n";
             DWORD written = 0;
@@ -31,9 +34,7 @@ void DebugDiagnostics::report(std::string_view line) noexcept {
             } else { // a file or a pipe gets the UTF-8 bytes
                 WriteFile(error, with_end.data(), static_cast<DWORD>(with_end.size()), &written, nullptr);
             }
-            return;
         }
-        OutputDebugStringW(wide_from_utf8(text).c_str());
     } catch (...) {
         // No memory for the line: it is dropped.
     }

@@ -6,12 +6,46 @@
 
 #include <windows.h>
 
+#include <cwchar>
+#include <filesystem>
 #include <vector>
 
 namespace tv::platform::windows_desktop {
 namespace {
 
 constexpr DWORD kReadinessWaitMs = 1000;
+// ERROR_ELEVATION_REQUIRED, which MinGW-w64's headers do not name: the program asks to run as an
+// administrator (its manifest's requireAdministrator), which only the shell can arrange.
+constexpr DWORD kElevationRequired = 740;
+
+// A command line split into its program (the first word, without quotes) and what follows it.
+struct Split {
+    std::wstring program;
+    std::wstring rest;
+};
+
+Split split(std::wstring_view command_line) {
+    std::size_t start = command_line.find_first_not_of(L" \t");
+    if (start == std::wstring_view::npos)
+        return {};
+    std::size_t end = 0, rest = 0;
+    if (command_line[start] == L'"') {
+        ++start;
+        end = command_line.find(L'"', start);
+        rest = end == std::wstring_view::npos ? end : end + 1;
+    } else {
+        end = command_line.find_first_of(L" \t", start);
+        rest = end;
+    }
+    Split parts;
+    parts.program = command_line.substr(start, end == std::wstring_view::npos ? std::wstring_view::npos : end - start);
+    if (rest != std::wstring_view::npos) {
+        const std::size_t first = command_line.find_first_not_of(L" \t", rest);
+        if (first != std::wstring_view::npos)
+            parts.rest = command_line.substr(first);
+    }
+    return parts;
+}
 
 // The first word of a command line as a tool key: lower-case ASCII, without quotes and ".exe".
 std::string tool_key(std::string_view command_line) {
@@ -34,16 +68,47 @@ std::string tool_key(std::string_view command_line) {
     return key;
 }
 
+bool is_path(std::wstring_view program) {
+    return program.find_first_of(L"\\/:") != std::wstring_view::npos;
+}
+
+// The program's file in the first tool folder that has it; empty when none does.
+std::filesystem::path find_tool(const std::wstring &program, const std::vector<std::filesystem::path> &folders) {
+    std::wstring file = program;
+    if (file.size() < 4 || _wcsicmp(file.c_str() + file.size() - 4, L".exe") != 0)
+        file += L".exe";
+    for (const std::filesystem::path &folder : folders) {
+        std::error_code error;
+        std::filesystem::path candidate = folder / file;
+        if (std::filesystem::is_regular_file(candidate, error))
+            return candidate;
+    }
+    return {};
+}
+
+std::wstring quoted(const std::wstring &path) {
+    return L"\"" + path + L"\"";
+}
+
+// Created from its path; one that needs elevation is run through the shell, which asks the user.
 // Empty when the program was started; otherwise the system's reason.
-std::string start(std::wstring_view command_line) {
+std::string create(const std::wstring &program, const std::wstring &rest) {
     // CreateProcessW may write into the command line, so it gets a copy of its own.
+    std::wstring command_line = quoted(program);
+    if (!rest.empty())
+        command_line += L" " + rest;
     std::vector<wchar_t> writable(command_line.begin(), command_line.end());
     writable.push_back(L'\0');
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return system_message(GetLastError());
+    if (!CreateProcessW(program.c_str(), writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        const DWORD error = GetLastError();
+        if (error == kElevationRequired)
+            return shell_run(program, rest);
+        return system_message(error);
+    }
     WaitForInputIdle(process.hProcess, kReadinessWaitMs);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
@@ -51,6 +116,30 @@ std::string start(std::wstring_view command_line) {
 }
 
 } // namespace
+
+std::vector<std::filesystem::path> system_tool_folders() {
+    std::vector<std::filesystem::path> folders;
+    for (const auto get : {GetSystemDirectoryW, GetWindowsDirectoryW}) {
+        std::wstring folder(MAX_PATH + 1, L'\0');
+        const UINT n = get(folder.data(), static_cast<UINT>(folder.size()));
+        if (n == 0 || n >= folder.size())
+            continue;
+        folder.resize(n);
+        folders.emplace_back(folder);
+    }
+    return folders;
+}
+
+std::string CreateProcessLauncher::start(std::wstring_view command_line) const {
+    const Split parts = split(command_line);
+    if (is_path(parts.program))
+        return std::filesystem::path(parts.program).is_absolute() ? create(parts.program, parts.rest)
+                                                                  : "not a full path";
+    const std::filesystem::path found = find_tool(parts.program, tool_folders_);
+    if (found.empty())
+        return "not in the system folders";
+    return create(found.wstring(), parts.rest);
+}
 
 bool CreateProcessLauncher::run(std::string_view command_line) {
     try {

@@ -27,6 +27,20 @@ private:
 
 } // namespace
 
+std::string shell_run(const std::wstring &program, const std::wstring &parameters) {
+    ComForCall com;
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOASYNC;
+    info.lpFile = program.c_str();
+    info.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
+    info.lpDirectory = L"";
+    info.nShow = SW_SHOWNORMAL;
+    if (ShellExecuteExW(&info))
+        return {};
+    return system_message(GetLastError());
+}
+
 std::string shell_open(const wchar_t *verb, std::string_view utf8_item) {
     const std::wstring item = wide_from_utf8(utf8_item);
     ComForCall com;
