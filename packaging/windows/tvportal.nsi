@@ -5,7 +5,10 @@
 ;
 ; What it installs, into $LOCALAPPDATA\Programs\tvportal for the user who runs it (no administrator
 ; rights needed), or with /ALLUSERS into $PROGRAMFILES64\tvportal for everyone (administrators
-; only); /D=FOLDER (last on the command line) chooses another folder, /S installs silently:
+; only); /D=FOLDER (last on the command line) chooses another folder, /S installs silently. An
+; install for everyone goes inside Program Files only: a folder elsewhere (C:\tvportal) would
+; inherit "Authenticated Users: Modify", and the elevated installer and uninstaller run what lies
+; in it; such a folder is refused (a silent run ends with 5, access denied):
 ;   - the files packaging/windows/stage.py lays out, listed in LISTS\files.nsh: tvportal.exe with
 ;     its assets folder beside it, tvdir.exe, WebView2Loader.dll when the build has one, tvdir's
 ;     manual page and the directory maintainers' guide as text, each in English and Chinese, and
@@ -25,6 +28,8 @@
 ; installer made them and they are empty). What the installer found in place stays.
 ;
 ; Neither changes anything while the installed tvportal.exe runs (a silent run ends with 32).
+; The finish page's "Run" starts the portal as the logged-on user, through Explorer, also after an
+; install for everyone, whose installer runs as administrator.
 
 Unicode true
 Target amd64-unicode
@@ -53,6 +58,7 @@ SetCompressor /SOLID lzma
 !define ERROR_ELEVATION_REQUIRED 740
 !define ERROR_CANCELLED 1223
 !define ERROR_SHARING_VIOLATION 32
+!define ERROR_ACCESS_DENIED 5
 
 Name "${DISPLAY_NAME}"
 OutFile "${OUTFILE}"
@@ -64,7 +70,8 @@ BrandingText "${DISPLAY_NAME} ${VERSION}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
-!define MUI_FINISHPAGE_RUN "$INSTDIR\tvportal.exe"
+!define MUI_FINISHPAGE_RUN ""
+!define MUI_FINISHPAGE_RUN_FUNCTION RunPortal
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -79,6 +86,10 @@ LangString NeedsAdministrator ${LANG_SIMPCHINESE} \
     "为所有用户安装或卸载${DISPLAY_NAME}需要管理员权限。$\r$\n$\r$\n以管理员身份重新启动吗？"
 LangString PortalRunning ${LANG_ENGLISH} "${DISPLAY_NAME} is running. Close it, then retry."
 LangString PortalRunning ${LANG_SIMPCHINESE} "${DISPLAY_NAME}正在运行。请先关闭它，然后重试。"
+LangString OutsideProgramFiles ${LANG_ENGLISH} \
+    "An installation for all users goes into a folder inside $PROGRAMFILES64, which only administrators can change. Choose such a folder."
+LangString OutsideProgramFiles ${LANG_SIMPCHINESE} \
+    "为所有用户安装时，须安装在只有管理员可以修改的 $PROGRAMFILES64 中的文件夹里。请选择这样的文件夹。"
 
 VIProductVersion "${VERSION}.0"
 VIFileVersion "${VERSION}.0"
@@ -142,6 +153,58 @@ Var AllUsers ; 1 when installing or removing the install for all users
 !insertmacro DEFINE_REQUIRE_PORTAL_CLOSED ""
 !insertmacro DEFINE_REQUIRE_PORTAL_CLOSED "un."
 
+; $0 is 1 when $INSTDIR lies inside Program Files, whose permissions let only administrators
+; change what is in it; else 0 (uses $1 to $3).
+!macro INSIDE_FOLDER FOLDER
+    StrLen $2 "${FOLDER}\"
+    StrCpy $3 $1 $2
+    ${If} $3 == "${FOLDER}\" ; compared without regard to case, as Windows names files
+        StrCpy $0 1
+    ${EndIf}
+!macroend
+Function InsideProgramFiles
+    StrCpy $0 0
+    GetFullPathName $1 $INSTDIR
+    !insertmacro INSIDE_FOLDER "$PROGRAMFILES64"
+    !insertmacro INSIDE_FOLDER "$PROGRAMFILES"
+FunctionEnd
+
+; The directory page: Next stays disabled for an install for everyone outside Program Files.
+Function .onVerifyInstDir
+    ${If} $AllUsers = 1
+        Call InsideProgramFiles
+        ${If} $0 = 0
+            Abort
+        ${EndIf}
+    ${EndIf}
+FunctionEnd
+
+; Quits, for an install for everyone, unless its folder lies inside Program Files.
+Function RequireProgramFiles
+    ${If} $AllUsers <> 1
+        Return
+    ${EndIf}
+    Call InsideProgramFiles
+    ${If} $0 = 1
+        Return
+    ${EndIf}
+    ${IfNot} ${Silent}
+        MessageBox MB_OK|MB_ICONEXCLAMATION "$(OutsideProgramFiles)"
+    ${EndIf}
+    SetErrorLevel ${ERROR_ACCESS_DENIED}
+    Quit
+FunctionEnd
+
+; The finish page's "Run". The installer of an install for everyone runs as administrator: the
+; portal is started by Explorer instead, which runs it as the logged-on user.
+Function RunPortal
+    ${If} $AllUsers = 1
+        Exec '"$WINDIR\explorer.exe" "$INSTDIR\tvportal.exe"'
+    ${Else}
+        Exec '"$INSTDIR\tvportal.exe"'
+    ${EndIf}
+FunctionEnd
+
 Function .onInit
     SetRegView 64 ; the program is 64-bit: its settings and its entry are in the registry's 64-bit view
     StrCpy $AllUsers 0
@@ -194,6 +257,7 @@ Function WriteBrowserEmulation
 FunctionEnd
 
 Section "Install"
+    Call RequireProgramFiles
     Call RequirePortalClosed
     ; A former install in this folder goes first, through its own uninstaller, so that files a
     ; former version had and this one has not do not stay behind. The folders above the install

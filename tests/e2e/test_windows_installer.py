@@ -4,7 +4,9 @@ scripts/lib/wine-test --display --host (its browser a recording stub, a private 
 against the loopback sample server; every Wine program it starts is bounded by `timeout`.
 
 The installer's manifest asks to run as the user who starts it (Windows would show no elevation
-prompt; Wine runs everything as an administrator). For each way of installing (per user, the
+prompt; Wine runs everything as an administrator). An install for everyone into a folder outside
+Program Files (/ALLUSERS /D=C:\tvportal) ends with 5 and changes nothing. For each way of
+installing (per user, the
 default; per machine with /ALLUSERS, over an emulation value found in place):
   1. the silent installer (/S) ends with 0 and installs exactly the portable zip's files plus
      uninstall.exe, a Start-menu entry, the Uninstall entry with its values and
@@ -43,6 +45,7 @@ EMULATION_KEY = r"Software\Microsoft\Internet Explorer\Main\FeatureControl\FEATU
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\tvportal"
 DISPLAY_NAME = "网络电视 Network TV portal"
 SHARING_VIOLATION = 32  # the exit status of both while the portal runs
+ACCESS_DENIED = 5  # the installer's, for an install for everyone outside Program Files
 WINE_SECONDS = 60  # any one Wine program, the installer included
 SESSION_END_SECONDS = 60  # the prefix's Wine session ending once its last program has
 START_SECONDS = 60  # the portal's first start in the prefix, up to its directory request
@@ -349,6 +352,15 @@ def body(session):
     check(b'requestedExecutionLevel level="asInvoker"' in session.installer.read_bytes(),
           "the installer's manifest does not ask to run as the invoking user (no elevation)")
     check(session.wine("cmd", "/c", "exit") == 0, "Wine does not start in the prefix")
+    # An install for everyone goes inside Program Files only (elsewhere its folder would be open to
+    # every user while administrators run what is in it): refused, leaving nothing behind.
+    before = session.snapshot()
+    status = session.wine(str(session.installer), "/S", "/ALLUSERS", "/D=C:\\tvportal")
+    check(status == ACCESS_DENIED, f"an install for everyone into C:\\tvportal ended with {status}")
+    after = session.snapshot()
+    check(after[0] == before[0], f"the refused install left files: {sorted(after[0] ^ before[0])[:10]}")
+    changes = registry_changes(before[1], after[1])
+    check(not changes, "the refused install changed the registry:\n  " + "\n  ".join(changes[:20]))
     for scenario in SCENARIOS:
         scenario["version"] = version
         print(f"-- installing {scenario['name']}")
