@@ -1,9 +1,11 @@
 // Shared by the test-card and video player pages: reading what the portal put into the
-// address, the names of the sample channels, and a running clock.
+// address, the names of the sample channels, and a running clock. Written in ES5, which the
+// WebBrowser control (the portal's browser on Windows without WebView2) runs in its best
+// document mode, so that the test card shows there too.
 "use strict";
 
 // Short channel id of the sample directory -> [caption on the portal, what the channel is].
-const CHANNEL_NAMES = {
+var CHANNEL_NAMES = {
     cctv1: ["CCTV-1", "央视综合"],
     cctv2: ["CCTV-2", "央视经济"],
     cctv3: ["CCTV-3", "央视歌曲"],
@@ -66,7 +68,7 @@ const CHANNEL_NAMES = {
     no7: ["柒", "数字频道"],
 };
 
-const WEEKDAYS = ["日", "一", "二", "三", "四", "五", "六"];
+var WEEKDAYS = ["日", "一", "二", "三", "四", "五", "六"];
 
 function decodeText(text) {
     try {
@@ -80,12 +82,12 @@ function decodeText(text) {
 // + "&", so a sample channel arrives as "?ch=cctv1&640&480&": the channel id, then the two
 // scan values after the first "&".
 function readPlayerAddress(search) {
-    const parts = search.replace(/^\?/, "").split("&");
-    const first = parts[0] || "";
+    var parts = search.replace(/^\?/, "").split("&");
+    var first = parts[0] || "";
     return {
-        ch: first.startsWith("ch=") ? decodeText(first.slice(3)) : "",
+        ch: first.indexOf("ch=") === 0 ? decodeText(first.slice(3)) : "",
         horizontal: decodeText(parts[1] || ""),
-        vertical: decodeText(parts[2] || ""),
+        vertical: decodeText(parts[2] || "")
     };
 }
 
@@ -94,33 +96,35 @@ function channelNames(ch) {
 }
 
 function setText(id, text) {
-    const element = document.getElementById(id);
+    var element = document.getElementById(id);
     if (element) element.textContent = text;
 }
 
 // Fills the elements every player page has: channel caption, name, id and both scan values.
 function showChannel(address) {
-    const [caption, name] = channelNames(address.ch);
-    setText("channel-caption", caption);
-    setText("channel-name", name);
+    var names = channelNames(address.ch);
+    setText("channel-caption", names[0]);
+    setText("channel-name", names[1]);
     setText("channel-id", address.ch || "（无）");
     setText("scan-h", address.horizontal || "—");
     setText("scan-v", address.vertical || "—");
-    document.title = `${caption} ${address.horizontal}×${address.vertical}`;
-    document.body.dataset.channel = address.ch;
+    document.title = names[0] + " " + address.horizontal + "×" + address.vertical;
+    document.body.setAttribute("data-channel", address.ch);
 }
 
 function twoDigits(n) {
-    return String(n).padStart(2, "0");
+    return n < 10 ? "0" + n : String(n);
 }
 
 // Keeps the elements "clock" (hh:mm:ss) and "date" (when present) at the current local time.
 function startClock() {
-    const tick = () => {
-        const now = new Date();
-        setText("clock", `${twoDigits(now.getHours())}:${twoDigits(now.getMinutes())}:${twoDigits(now.getSeconds())}`);
-        setText("date", `${now.getFullYear()}年${now.getMonth() + 1}月${now.getDate()}日 星期${WEEKDAYS[now.getDay()]}`);
-    };
+    function tick() {
+        var now = new Date();
+        setText("clock", twoDigits(now.getHours()) + ":" + twoDigits(now.getMinutes()) + ":" +
+            twoDigits(now.getSeconds()));
+        setText("date", now.getFullYear() + "年" + (now.getMonth() + 1) + "月" + now.getDate() + "日 星期" +
+            WEEKDAYS[now.getDay()]);
+    }
     tick();
     setInterval(tick, 250);
 }
@@ -128,9 +132,14 @@ function startClock() {
 // Tells the sample server what happened on the page (it answers /report/... with 204 and logs
 // the request line).
 function report(what, params) {
-    const url = `/report/${what}?${new URLSearchParams(params).toString()}`;
+    var query = [];
+    for (var name in params) {
+        if (Object.prototype.hasOwnProperty.call(params, name))
+            query.push(encodeURIComponent(name) + "=" + encodeURIComponent(params[name]));
+    }
+    var url = "/report/" + what + "?" + query.join("&");
     if (window.fetch) {
-        fetch(url, { cache: "no-store" }).catch(() => {});
+        fetch(url, { cache: "no-store" })["catch"](function () {});
     } else {
         new Image().src = url;
     }
