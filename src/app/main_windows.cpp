@@ -17,6 +17,19 @@
 
 namespace {
 
+// DLLs are looked for in System32 only (or where a call names the full path, as for the WebView2
+// loader): never in the program's folder, where the portable zip may lie among other downloads,
+// nor in the current folder. The DLLs the program imports that are not known DLLs are
+// delay-loaded (cmake/DelayImports.cmake), so they too are found this way. Windows 7 without
+// update KB2533623 lacks the call: the current folder at least is left out there.
+void search_dlls_in_system32_only() {
+    using SetDefaultDllDirectoriesFn = BOOL(WINAPI *)(DWORD);
+    const auto set_default = reinterpret_cast<SetDefaultDllDirectoriesFn>(
+        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
+    if (set_default == nullptr || !set_default(LOAD_LIBRARY_SEARCH_SYSTEM32))
+        SetDllDirectoryW(L"");
+}
+
 std::filesystem::path assets_beside_executable() {
     std::wstring file(MAX_PATH, L'\0');
     for (;;) {
@@ -33,6 +46,7 @@ std::filesystem::path assets_beside_executable() {
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    search_dlls_in_system32_only(); // before anything loads a DLL
     tv::platform::Diagnostics &diagnostics = tv::platform::windows_desktop::debug_output();
     try {
         tv::platform::windows_desktop::WinInetHttp http;
