@@ -524,6 +524,51 @@ TEST_F(KeyboardTest, TabGoesThroughTheShownControlsInTheDefinitionsOrderAndInAnd
     EXPECT_EQ(ctx_.log, std::vector<std::string>{}) << "Tab clicked something";
 }
 
+TEST_F(KeyboardTest, FocusRectanglesShowOnlyOnceTheKeyboardMovesTheFocus) {
+    const HWND one = ui_.control_window("keys", "one");
+    const auto cues_hidden = [&] { return (SendMessageW(one, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) != 0; };
+    if (!cues_hidden()) {
+        // Does this system keep a window's UI state at all? (Windows does; some Wine versions not.)
+        SendMessageW(one, WM_UPDATEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS), 0);
+        if (!cues_hidden())
+            GTEST_SKIP() << "this system keeps no UI state (WM_QUERYUISTATE): the README's check covers it";
+        ADD_FAILURE() << "focus rectangles show before any key was used";
+    }
+    click_at(top_, 200, 20); // on "one"
+    pump_for(150);
+    EXPECT_EQ(focused(), "one");
+    EXPECT_TRUE(cues_hidden()) << "a click showed the focus rectangle";
+    send_keys({}, VK_TAB);
+    pump_for(150);
+    EXPECT_FALSE(cues_hidden()) << "Tab left the focus rectangles hidden";
+}
+
+TEST_F(KeyboardTest, RoundedButtonsShowTheWindowBeneathTheirCorners) {
+    ui_.set_control_look(2);
+    RedrawWindow(top_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    pump_for(300);
+    HDC screen = GetDC(nullptr);
+    const auto at = [&](int x, int y) {
+        POINT p{x, y};
+        ClientToScreen(top_, &p);
+        return GetPixel(screen, p.x, p.y);
+    };
+    // "one" lies at (170, 10), 60 x 23; the window's background is just left of it.
+    const COLORREF beneath = at(166, 20);
+    struct Case {
+        int x, y;
+        bool background;
+    };
+    for (const Case &c :
+         {Case{170, 10, true}, Case{229, 10, true}, Case{170, 32, true}, Case{229, 32, true}, Case{200, 21, false}}) {
+        if (c.background)
+            EXPECT_EQ(at(c.x, c.y), beneath) << "corner pixel (" << c.x << ", " << c.y << ")";
+        else
+            EXPECT_NE(at(c.x, c.y), beneath) << "the face at (" << c.x << ", " << c.y << ")";
+    }
+    ReleaseDC(nullptr, screen);
+}
+
 TEST_F(KeyboardTest, TheArrowsMoveTheFocusFromButtonsAndEditBoxesByTheirPlaces) {
     struct Case {
         const char *from;

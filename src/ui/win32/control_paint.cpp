@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
+#include <vector>
 
 namespace tv::ui::win32 {
 namespace {
@@ -69,12 +71,75 @@ UINT draw_flags(const LabelLook &look) {
     return flags;
 }
 
+// Where each line (each paragraph, as wrapped) of a wrapped text starts, from the top of its box.
+// Text that fits keeps the font's own line spacing; text taller than its box (seven calendar lines
+// in 88 pixels, with the line heights of Windows's fonts) has its lines drawn closer together,
+// so that every one stays visible, the last one ending at the box's bottom.
+std::vector<int> line_tops(HDC dc, std::wstring_view text, UINT flags, const RECT &area,
+                           std::vector<std::wstring_view> &lines) {
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find(L'\n', start), text.size());
+        std::wstring_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == L'\r')
+            line.remove_suffix(1);
+        lines.push_back(line);
+        start = end + 1;
+    }
+    if (lines.size() > 1 && lines.back().empty()) // a line end after the last line starts none
+        lines.pop_back();
+    std::vector<int> heights;
+    int total = 0;
+    for (std::wstring_view line : lines) {
+        RECT measured = area;
+        const std::wstring_view shown = line.empty() ? std::wstring_view(L" ") : line; // an empty line's height
+        heights.push_back(DrawTextW(dc, shown.data(), static_cast<int>(shown.size()), &measured, flags | DT_CALCRECT));
+        total += heights.back();
+    }
+    const int room = area.bottom - area.top;
+    std::vector<int> tops;
+    int above = 0;
+    for (std::size_t i = 0; i < heights.size(); ++i) {
+        if (total <= room || heights.size() < 2)
+            tops.push_back(above);
+        else // the lines' tops spread so that the last line's bottom is the box's
+            tops.push_back(static_cast<int>((static_cast<long long>(above) * (room - heights.back())) /
+                                            std::max(total - heights.back(), 1)));
+        above += heights[i];
+    }
+    return tops;
+}
+
+// A wrapped text, paragraph by paragraph at the tops line_tops gives, with its effect's copy.
+void paint_wrapped_text(HDC dc, const LabelLook &look, std::wstring_view text, const RECT &area, UINT flags) {
+    std::vector<std::wstring_view> lines;
+    const std::vector<int> tops = line_tops(dc, text, flags, area, lines);
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+    SetBkMode(dc, TRANSPARENT);
+    const TextEffectCopy &effect = text_effect_copy(look.effect);
+    const auto draw = [&](Color c, int dx, int dy) {
+        SetTextColor(dc, colorref(c));
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            RECT shifted{area.left + dx, area.top + tops[i] + dy, area.right + dx, area.bottom + dy};
+            DrawTextW(dc, lines[i].data(), static_cast<int>(lines[i].size()), &shifted, flags);
+        }
+    };
+    if (effect.drawn)
+        draw(effect.color, effect.copy_dx, effect.copy_dy);
+    draw(look.text_color, effect.text_dx, effect.text_dy);
+    RestoreDC(dc, saved);
+}
+
 void paint_text(HDC dc, const LabelLook &look, HFONT font, std::wstring_view text, RECT area) {
     if (text.empty() || area.right <= area.left || area.bottom <= area.top)
         return;
     text = text.substr(0, kLaidOutChars);
     const Selected selected(dc, font);
     const UINT flags = draw_flags(look);
+    if (look.word_wrap) {
+        paint_wrapped_text(dc, look, text, area, flags);
+        return;
+    }
     RECT box = area;
     if (!look.word_wrap && look.v_align != VAlign::Top) {
         RECT measured = area;
@@ -173,9 +238,17 @@ void paint_button(HDC dc, const ControlLook *look, std::wstring_view caption, HF
                   bool pressed, bool hot, bool focused) {
     RECT face = area;
     if (look != nullptr) {
-        fill(dc, area, look->face_bottom);
-        paint_gradient2(dc, pressed ? look->face_bottom : look->face_top, pressed ? look->face_top : look->face_bottom,
-                        RECT{area.left + 1, area.top + 1, area.right - 1, area.bottom - 1});
+        // The face inside the rounded border only: the corners keep what lies beneath the button.
+        {
+            const Region rounded(CreateRoundRectRgn(area.left, area.top, area.right + 1, area.bottom + 1, 6, 6));
+            const int saved = SaveDC(dc);
+            ExtSelectClipRgn(dc, rounded.get(), RGN_AND);
+            fill(dc, area, look->face_bottom);
+            paint_gradient2(dc, pressed ? look->face_bottom : look->face_top,
+                            pressed ? look->face_top : look->face_bottom,
+                            RECT{area.left + 1, area.top + 1, area.right - 1, area.bottom - 1});
+            RestoreDC(dc, saved);
+        }
         // A rounded border of the look's colour (3 px corners, as the GTK look's radius).
         SetDCPenColor(dc, colorref(look->button_border));
         const Selected pen(dc, GetStockObject(DC_PEN));

@@ -119,6 +119,7 @@ PortalWindow::PortalWindow(OpenWindow &record, UiModel &model, EventRouter &rout
     make_fonts();
     create_controls();
     shape();
+    hide_focus_cues();
 }
 
 PortalWindow::~PortalWindow() {
@@ -317,6 +318,7 @@ void PortalWindow::fire(const Control &c, EventKind kind) {
 }
 
 void PortalWindow::move_focus(bool forward) {
+    show_focus_cues(); // Tab, Shift+Tab, or Tab out of a page
     std::vector<const Control *> order;
     for (const ControlDef &def : def_.controls) {
         const Control &c = *controls_.find(def.name)->second;

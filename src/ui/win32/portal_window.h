@@ -76,6 +76,9 @@ public:
     void keep_focus();
     void give_back_focus();
     void focus_first_control();
+    void hide_focus_cues();
+    void show_focus_cues();
+    void set_ui_state(WPARAM change);
     void redraw_all();
 
     // Inspection: the control whose window takes a press at (x, y), empty for the background;

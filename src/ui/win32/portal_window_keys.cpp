@@ -51,7 +51,31 @@ void PortalWindow::focus_first_control() {
     }
 }
 
+// The portal's windows are not dialogs, so what IsDialogMessage would do is done here: focus
+// rectangles stay hidden until the keyboard moves the focus (as after a mouse click in a dialog),
+// and show from then on.
+void PortalWindow::hide_focus_cues() {
+    set_ui_state(MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS | UISF_HIDEACCEL));
+}
+
+void PortalWindow::show_focus_cues() {
+    set_ui_state(MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS));
+}
+
+// The window and each of its controls get the new state (the system passes it on to the children
+// of a top-level window itself, Wine not always), and a focused button is drawn again with it.
+void PortalWindow::set_ui_state(WPARAM change) {
+    SendMessageW(hwnd_, WM_CHANGEUISTATE, change, 0);
+    for (const Control *c : bottom_to_top_)
+        if (c->hwnd != nullptr && (SendMessageW(c->hwnd, WM_QUERYUISTATE, 0, 0) & HIWORD(change)) !=
+                                      (LOWORD(change) == UIS_SET ? HIWORD(change) : 0u)) {
+            SendMessageW(c->hwnd, WM_UPDATEUISTATE, change, 0);
+            InvalidateRect(c->hwnd, nullptr, FALSE);
+        }
+}
+
 void PortalWindow::move_focus_toward(Direction direction) {
+    show_focus_cues();
     std::vector<const Control *> shown;
     std::vector<Rect> places;
     std::optional<std::size_t> from;

@@ -69,7 +69,12 @@ LRESULT PortalWindow::on_draw_item(const DRAWITEMSTRUCT &item) {
         return TRUE;
     }
     Control *c = by_id(item.CtlID);
-    return c != nullptr && c->view && c->view->draw_item(*c, item, *this) ? TRUE : FALSE;
+    if (c == nullptr || !c->view)
+        return FALSE;
+    // A rounded button in the control look shows in its corners what lies beneath it.
+    if (item.CtlType == ODT_BUTTON && shared_.look != nullptr)
+        paint_beneath(item.hDC, *c);
+    return c->view->draw_item(*c, item, *this) ? TRUE : FALSE;
 }
 
 LRESULT PortalWindow::on_measure_item(MEASUREITEMSTRUCT &item) {

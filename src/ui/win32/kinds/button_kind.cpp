@@ -20,8 +20,10 @@ public:
             host.fire(c, EventKind::Clicked);
     }
     bool draw_item(const Control &c, const DRAWITEMSTRUCT &item, KindHost &host) override {
+        // The focus rectangle only once the keyboard has been used in the window (its UI state).
+        const bool focus_cue = (item.itemState & ODS_FOCUS) != 0 && (item.itemState & ODS_NOFOCUSRECT) == 0;
         paint_button(item.hDC, host.control_look(), shown_text(c), c.font.get(), item.rcItem,
-                     (item.itemState & ODS_SELECTED) != 0, hot_, (item.itemState & ODS_FOCUS) != 0);
+                     (item.itemState & ODS_SELECTED) != 0, hot_, focus_cue);
         return true;
     }
     bool message(Control &c, UINT message, WPARAM wparam, LPARAM lparam, KindHost &host, LRESULT &result) override {
