@@ -154,7 +154,7 @@ Var AllUsers ; 1 when installing or removing the install for all users
 !insertmacro DEFINE_REQUIRE_PORTAL_CLOSED "un."
 
 ; $0 is 1 when $INSTDIR lies inside Program Files, whose permissions let only administrators
-; change what is in it; else 0 (uses $1 to $3).
+; change what is in it; else 0 (uses $1 to $4).
 !macro INSIDE_FOLDER FOLDER
     StrLen $2 "${FOLDER}\"
     StrCpy $3 $1 $2
@@ -164,7 +164,19 @@ Var AllUsers ; 1 when installing or removing the install for all users
 !macroend
 Function InsideProgramFiles
     StrCpy $0 0
-    GetFullPathName $1 $INSTDIR
+    StrCpy $1 $INSTDIR
+    ; A path through "." or ".." (C:\Program Files\..\tvportal) is not taken to be inside: the
+    ; folder does not exist yet, so it cannot be resolved first.
+    StrLen $2 $1
+    StrCpy $3 0
+    ${DoWhile} $3 < $2
+        StrCpy $4 $1 2 $3
+        ${If} $4 == "\."
+        ${OrIf} $4 == "/."
+            Return
+        ${EndIf}
+        IntOp $3 $3 + 1
+    ${Loop}
     !insertmacro INSIDE_FOLDER "$PROGRAMFILES64"
     !insertmacro INSIDE_FOLDER "$PROGRAMFILES"
 FunctionEnd

@@ -354,13 +354,14 @@ def body(session):
     check(session.wine("cmd", "/c", "exit") == 0, "Wine does not start in the prefix")
     # An install for everyone goes inside Program Files only (elsewhere its folder would be open to
     # every user while administrators run what is in it): refused, leaving nothing behind.
-    before = session.snapshot()
-    status = session.wine(str(session.installer), "/S", "/ALLUSERS", "/D=C:\\tvportal")
-    check(status == ACCESS_DENIED, f"an install for everyone into C:\\tvportal ended with {status}")
-    after = session.snapshot()
-    check(after[0] == before[0], f"the refused install left files: {sorted(after[0] ^ before[0])[:10]}")
-    changes = registry_changes(before[1], after[1])
-    check(not changes, "the refused install changed the registry:\n  " + "\n  ".join(changes[:20]))
+    for folder in ["C:\\tvportal", "C:\\Program Files\\..\\tvportal"]:
+        before = session.snapshot()
+        status = session.wine(str(session.installer), "/S", "/ALLUSERS", f"/D={folder}")
+        check(status == ACCESS_DENIED, f"an install for everyone into {folder} ended with {status}")
+        after = session.snapshot()
+        check(after[0] == before[0], f"the refused install left files: {sorted(after[0] ^ before[0])[:10]}")
+        changes = registry_changes(before[1], after[1])
+        check(not changes, "the refused install changed the registry:\n  " + "\n  ".join(changes[:20]))
     for scenario in SCENARIOS:
         scenario["version"] = version
         print(f"-- installing {scenario['name']}")
