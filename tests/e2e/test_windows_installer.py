@@ -356,7 +356,9 @@ def body(session):
     # every user while administrators run what is in it): refused, leaving nothing behind.
     for folder in ["C:\\tvportal", "C:\\Program Files\\..\\tvportal"]:
         before = session.snapshot()
-        status = session.wine(str(session.installer), "/S", "/ALLUSERS", f"/D={folder}")
+        # /D= stands unquoted at the end, spaces and all: `wine` would quote it.
+        installer = "Z:" + str(session.installer).replace("/", "\\")
+        status = session.wine_command_line(f'"{installer}" /S /ALLUSERS /D={folder}')
         check(status == ACCESS_DENIED, f"an install for everyone into {folder} ended with {status}")
         after = session.snapshot()
         check(after[0] == before[0], f"the refused install left files: {sorted(after[0] ^ before[0])[:10]}")
