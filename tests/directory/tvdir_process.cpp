@@ -12,7 +12,10 @@
 
 namespace tv::tvdir::test {
 
-ToolRun run_tvdir(std::vector<std::string> args) {
+namespace {
+
+// Runs tvdir with `wire` setting up the child's standard output and error from the pipe's write end.
+template <typename Wire> ToolRun run_wired(std::vector<std::string> args, Wire wire) {
     args.insert(args.begin(), TVDIR_PATH);
     std::vector<char *> argv;
     argv.reserve(args.size() + 1);
@@ -27,9 +30,7 @@ ToolRun run_tvdir(std::vector<std::string> args) {
     if (pid == 0) {
         for (const char *name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
             unsetenv(name);
-        dup2(pipe_fds[1], STDOUT_FILENO);
-        const int null_fd = open("/dev/null", O_WRONLY);
-        dup2(null_fd, STDERR_FILENO);
+        wire(pipe_fds[1]);
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -45,6 +46,24 @@ ToolRun run_tvdir(std::vector<std::string> args) {
     waitpid(pid, &status, 0);
     run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+} // namespace
+
+ToolRun run_tvdir(std::vector<std::string> args) {
+    return run_wired(std::move(args), [](int pipe_end) {
+        dup2(pipe_end, STDOUT_FILENO);
+        const int null_fd = open("/dev/null", O_WRONLY);
+        dup2(null_fd, STDERR_FILENO);
+    });
+}
+
+ToolRun run_tvdir_into(std::vector<std::string> args, const std::string &stdout_file) {
+    return run_wired(std::move(args), [&](int pipe_end) {
+        const int file = open(stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(file, STDOUT_FILENO);
+        dup2(pipe_end, STDERR_FILENO);
+    });
 }
 
 std::string file_text(const std::string &path) {

@@ -1,5 +1,6 @@
 // tvdir: the value escapes, the page checks, where pages come from, and the tool run as a process.
 #include "channel_aliases.h"
+#include "chinese_forms.h"
 #include "core/gbk_convert.h"
 #include "directory/directory_keys.h"
 #include "key_use.h"
@@ -15,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -291,6 +294,57 @@ TEST(TvdirCheck, PointsAtTheByteOfAValueThatLosesItsChannel) {
     EXPECT_TRUE(lines[0].starts_with(line_of_key("江苏卫视") + ":33: blank-in-address 江苏卫视")) << lines[0];
     EXPECT_TRUE(lines[1].starts_with(line_of_key("智能识别") + ":13: switch-reads-off 智能识别=-1")) << lines[1];
     EXPECT_TRUE(lines[2].starts_with(line_of_key("上网") + ":18: line-break-in-address 上网")) << lines[2];
+}
+
+TEST(TvdirCheck, NamesTypingSlipsAtTheirOwnLineAndColumn) {
+    const auto at = [](std::string_view key, int column) { return line_of_key(key) + ":" + std::to_string(column); };
+    // Columns count GBK bytes: "<p>" 3, a Chinese character 2, "=" 1; so a four-character key's value
+    // starts at column 13 and a two-character key's at 9.
+    const struct {
+        const char *name;
+        std::map<std::string_view, std::string_view> raw;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a Chinese comma between two addresses",
+         {{"央视综合", "<p>央视综合=http://a/cctv1，http://backup/cctv1</p>\n"}},
+         {at("央视综合", 27) + ": full-width-in-address 央视综合: the full-width ， joins two addresses into one "
+                               "value, which the portal loads as one address: keep one"}},
+        {"a full-width letter",
+         {{"广播", "<p>广播=http://ａ.b/</p>\n"}},
+         {at("广播", 16) + ": full-width-in-address 广播: the full-width ａ is no part of an address: write the "
+                           "ASCII \"a\" instead"}},
+        {"a Chinese full stop",
+         {{"上网", "<p>上网=http://a/b。</p>\n"}},
+         {at("上网", 19) + ": full-width-in-address 上网: the Chinese 。 is no part of an address: remove it"}},
+        {"Chinese characters in a path: sent as UTF-8",
+         {{"央视记录", "<p>央视记录=http://a/江苏/9</p>\n"}},
+         {at("央视记录", 22) + ": warning: non-ascii-in-address 央视记录: the browser sends 江 as UTF-8, "
+                               "percent-encoded (%E6%B1%9F); if the server expects other bytes, write them "
+                               "percent-encoded"}},
+        {"two keys in one entry: the second is named where it stands, not missing",
+         {{"央视经济", "<p>央视经济=http://a/2 央视歌曲=http://a/3</p>\n"}, {"央视歌曲", ""}},
+         {at("央视经济", 24) + ": key-inside-value 央视经济: its value holds 央视歌曲= (two entries in one): end the "
+                               "value with </p> and write <p>央视歌曲=…</p> as an entry of its own"}},
+        {"a key of full-width forms",
+         {{"央视体育", "<p>ＣＣＴＶ－５=http://a/5</p>\n"}},
+         {at("央视体育", 1) + ": full-width-key <p>ＣＣＴＶ－５= is not read as 央视体育: ＣＣＴＶ－５ is written "
+                              "with full-width letters, digits or signs: write <p>央视体育="}},
+        {"a full-width tag",
+         {{"央视电影", "＜p＞央视电影=http://a/6＜/p＞\n"}},
+         {at("央视电影", 1) + ": full-width-tag ＜p＞央视电影= is not read as 央视电影: an entry starts with the "
+                              "ASCII <p>, not a full-width ＜p＞ or ｐ"}},
+        {"a Chinese colon for '='",
+         {{"央视音乐", "<p>央视音乐：http://a/15</p>\n"}},
+         {at("央视音乐", 1) + ": colon-for-equals <p>央视音乐： is not read as 央视音乐: the key is followed by "
+                              "the ASCII =, not a colon"}},
+        {"a full-width close runs the value into the next entry",
+         {{"央视戏曲", "<p>央视戏曲=http://a/11＜/p＞\n"}},
+         {at("央视戏曲", 1) + ": entry-inside-value 央视戏曲 (its value runs into <p>央视社会=)",
+          at("央视戏曲", 24) + ": full-width-close 央视戏曲: ＜/p＞ does not end the value, only the ASCII </p> "
+                               "does: the value runs on to the next </p>"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(lines_of(check_page(page_with(c.raw))), c.lines) << c.name;
 }
 
 TEST(TvdirAliases, NamesAMaintainerOrAStreamListUsesFindTheirKey) {
@@ -636,6 +690,62 @@ TEST(TvdirImport, OntoAPageKeepsItsOtherEntries) {
     EXPECT_FALSE(import_streams(entries, std::string_view("<html>no section</html>")).has_value());
 }
 
+TEST(TvdirImport, OntoAPageRefusesEditsThatWouldChangeAnotherKey) {
+    const std::vector<StreamEntry> entries = {{1, "CCTV1.cn", "", "", "http://h/1.m3u8", std::nullopt},
+                                              {2, "", "", "CCTV-新闻", "http://h/13.m3u8", std::nullopt}};
+    const std::string last_key(kKeys.back().key);
+    const std::string last_then_unclosed = "<p>" + last_key + "=http://x/</p>\n<p>央视综合=http://old/1\n";
+    const std::string last_unclosed = "<p>" + last_key + "=http://x/\n";
+    const auto line = [](std::string_view key, int after = 0) {
+        return "line " + std::to_string(std::stoi(line_of_key(key)) + after);
+    };
+    const struct {
+        const char *name;
+        std::map<std::string_view, std::string_view> raw;
+        std::vector<std::string> tangled;
+    } cases[] = {
+        {"the edited value runs into the next entry",
+         {{"央视综合", "<p>央视综合=http://old/1.m3u8\n"}},
+         {line("央视综合") + ": the value of 央视综合 runs into <p>央视经济= on " + line("央视经济") +
+          " (its </p> is missing); end it with </p>"}},
+        {"the edited entry stands inside another's value",
+         {{"央视综合", "<p>央视歌曲=http://old/3 <p>央视综合=http://old/1</p>\n"}, {"央视歌曲", ""}},
+         {line("央视综合") + ": the entry of 央视综合 stands inside the value of 央视歌曲 (" + line("央视综合") +
+          "), whose </p> is missing; end that value with </p>"}},
+        {"the edited entry is not closed before the end marker",
+         {{"央视综合", ""}, {kKeys.back().key, last_then_unclosed}},
+         {line(kKeys.back().key) + // one line down, and one up for the entry dropped
+          ": the entry of 央视综合 has no </p> before ////结束; close it, and check that its value is what you meant"}},
+        {"an unclosed entry would swallow the entries added",
+         {{"央视新闻", ""}, {kKeys.back().key, last_unclosed}},
+         {line(kKeys.back().key, -1) + ": the entry of " + last_key +
+          " has no </p> before ////结束, so the entries added there would become its value; close it first"}},
+    };
+    for (const auto &c : cases) {
+        const auto import = import_streams(entries, page_with(c.raw));
+        ASSERT_TRUE(import.has_value()) << c.name;
+        EXPECT_EQ(import->tangled, c.tangled) << c.name;
+        EXPECT_TRUE(import->page.empty()) << c.name;
+    }
+}
+
+TEST(TvdirImport, SaysWhereThePortalsReadingLimitCutsAPage) {
+    const std::string page = "<html>" + gbk("////开始<p>赤=http://x/</p>////结束") + "</html>";
+    const std::size_t end_marker_ends = page.find("</html>");
+    const struct {
+        std::size_t cap;
+        CapEffect effect;
+    } cases[] = {
+        {page.size(), CapEffect::None},
+        {page.size() - 1, CapEffect::TailPastCap},
+        {end_marker_ends, CapEffect::TailPastCap},
+        {end_marker_ends - 1, CapEffect::NothingRead}, // the end marker cut
+        {3, CapEffect::NothingRead},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(cap_effect(page, c.cap), c.effect) << c.cap;
+}
+
 // ---------------------------------------------------------------- the tool as a process
 
 class TvdirTool : public ::testing::Test {
@@ -834,6 +944,92 @@ TEST_F(TvdirTool, ImportsAStreamListOntoAPageThatThenPassesCheck) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(run_tvdir(c.args).exit_code, c.exit_code) << ::testing::PrintToString(c.args);
+}
+
+// Pages and lists written for one test, removed with it.
+class TvdirImportFiles : public TvdirTool {
+protected:
+    std::string path(const std::string &name) { return folder_ + "/" + name; }
+    void write_file(const std::string &name, const std::string &bytes) {
+        std::ofstream(path(name), std::ios::binary) << bytes;
+    }
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (const auto &entry : std::filesystem::directory_iterator(folder_))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    void SetUp() override {
+        TvdirTool::SetUp();
+        folder_ = ::testing::TempDir() + "tvdir-import-XXXXXX";
+        ASSERT_NE(mkdtemp(folder_.data()), nullptr);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    const std::string data_ = TVDIR_DATA;
+    const std::string list_ = data_ + "/streams.m3u";
+
+private:
+    std::string folder_;
+};
+
+TEST_F(TvdirImportFiles, WritingOntoThePageThroughStandardOutputIsRefused) {
+    write_file("page.htm", file_text(data_ + "/clean.htm"));
+    const ToolRun run = test::run_tvdir_into({"import", list_, "--onto", path("page.htm")}, path("page.htm"));
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_NE(run.out.find("standard output is " + path("page.htm") + " itself"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("--output " + path("page.htm")), std::string::npos) << run.out;
+}
+
+TEST_F(TvdirImportFiles, OutputReplacesThePageInOneStepKeepingItsPermissions) {
+    const std::string expected = run_tvdir({"import", list_, "--onto", data_ + "/clean.htm"}).out;
+    write_file("page.htm", file_text(data_ + "/clean.htm"));
+    std::filesystem::permissions(path("page.htm"), std::filesystem::perms(0640));
+    const ToolRun run = run_tvdir({"import", list_, "--onto", path("page.htm"), "--output", path("page.htm")});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.out, ""); // nothing on standard output
+    EXPECT_EQ(file_text(path("page.htm")), expected);
+    EXPECT_EQ(std::filesystem::status(path("page.htm")).permissions(), std::filesystem::perms(0640));
+    EXPECT_EQ(files(), std::vector<std::string>{"page.htm"}); // no temporary file left
+
+    // A folder that does not exist: the reason, and nothing written.
+    EXPECT_EQ(run_tvdir({"import", list_, "--output", path("no/such/page.htm")}).exit_code, 2);
+}
+
+TEST_F(TvdirImportFiles, PagesAndListsPastThePortalsCapAreReadWhole) {
+    const std::string clean = file_text(data_ + "/clean.htm");
+    const std::string small = run_tvdir({"import", list_, "--onto", data_ + "/clean.htm"}).out;
+    const std::string padding = "<!--" + std::string(9u << 20, 'x') + "-->";
+    const auto padded = [&](std::string page, const std::string &before) {
+        return page.insert(page.find(before), padding);
+    };
+
+    // The page's tail past 8 MiB: every byte kept, the edits made as on the short page.
+    write_file("long.htm", padded(clean, "</body>"));
+    const ToolRun tail = test::run_tvdir_into(
+        {"import", list_, "--onto", path("long.htm"), "--output", path("out.htm")}, path("stdout"));
+    EXPECT_EQ(tail.exit_code, 0) << tail.out;
+    EXPECT_TRUE(file_text(path("out.htm")) == padded(small, "</body>")) << "the long page differs";
+    EXPECT_NE(tail.out.find("tvdir: note: the page is"), std::string::npos) << tail.out;
+
+    // Its end marker past 8 MiB: the portal would read nothing, so nothing is written.
+    write_file("late-end.htm", padded(clean, gbk("////结束")));
+    const ToolRun late = test::run_tvdir_into(
+        {"import", list_, "--onto", path("late-end.htm"), "--output", path("late-out.htm")}, path("stdout"));
+    EXPECT_EQ(late.exit_code, 1);
+    EXPECT_NE(late.out.find("nothing written"), std::string::npos) << late.out;
+    EXPECT_FALSE(std::filesystem::exists(path("late-out.htm")));
+
+    // A stream list past 8 MiB is read to its end: its last entries count.
+    write_file(
+        "long.m3u", "#EXTM3U\n#" + std::string(9u << 20, 'x') + "\n" + [&] {
+            const std::string original = file_text(list_);
+            return original.substr(original.find('\n') + 1);
+        }());
+    const ToolRun list = run_tvdir({"import", path("long.m3u"), "--onto", data_ + "/clean.htm"});
+    EXPECT_EQ(list.exit_code, 0);
+    EXPECT_TRUE(list.out == small) << "the long list's page differs";
 }
 
 TEST_F(TvdirTool, NamesTheEncodingOfTheUtf8DemoPage) {

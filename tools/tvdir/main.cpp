@@ -1,5 +1,6 @@
 // tvdir: shows, checks and probes a directory page the way the portal reads it.
 #include "escape.h"
+#include "output_file.h"
 #include "page_check.h"
 #include "page_dump.h"
 #include "page_import.h"
@@ -42,7 +43,7 @@ constexpr std::string_view kUsage =
     "usage: tvdir show PAGE\n"
     "       tvdir check [--verbose] [--partial] PAGE\n"
     "       tvdir probe [--quiet] [--jobs N] [--timeout SECONDS] PAGE   (not on Windows)\n"
-    "       tvdir import PLAYLIST [--onto PAGE] > NEW-PAGE\n"
+    "       tvdir import [--verbose] PLAYLIST [--onto PAGE] [--output FILE]\n"
     "PAGE is a file or an http:// or https:// address of a GBK directory page.\n"
     "show   prints every directory value as the portal stores it and the two switches.\n"
     "check  lists what must be fixed, each with its line and byte column (exit 1 when it lists\n"
@@ -52,8 +53,10 @@ constexpr std::string_view kUsage =
     "       not, 2 when the page cannot be read; --quiet leaves out keys without a value.\n"
     "import writes a directory page made from an M3U stream list (a file or an address): each\n"
     "       channel key gets the first matching stream marked online, or the first; with --onto\n"
-    "       the page's other entries are kept. What was filled, what stayed empty and which\n"
-    "       streams matched no key go to standard error. Exit 1 when no key was filled.\n";
+    "       the page's other bytes are all kept. --output FILE replaces FILE in one step (it may\n"
+    "       be the --onto page); without it the page goes to standard output, which must not be\n"
+    "       the --onto page. What was filled, what stayed empty and which streams matched no key\n"
+    "       go to standard error. Exit 1 when no key was filled.\n";
 
 void write(std::FILE *stream, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stream);
@@ -76,6 +79,7 @@ struct Arguments {
     bool partial = false;
     bool quiet = false; // probe: no lines for keys without a value
     std::string onto;   // import: the page whose other entries are kept
+    std::string output; // import: the file the page is written to, instead of standard output
     ProbeSettings probe;
 };
 
@@ -112,7 +116,7 @@ std::optional<Arguments> parse(int argc, char **argv) {
                 return i + 1 < argc ? std::optional<std::string>(argv[++i]) : std::nullopt;
             return arg.substr(option.size() + 1);
         };
-        if (a.command == "check" && arg == "--verbose")
+        if ((a.command == "check" || a.command == "import") && arg == "--verbose")
             a.verbose = true;
         else if (a.command == "check" && arg == "--partial")
             a.partial = true;
@@ -121,6 +125,11 @@ std::optional<Arguments> parse(int argc, char **argv) {
             if (!page || page->empty())
                 return std::nullopt;
             a.onto = *page;
+        } else if (a.command == "import" && (arg == "--output" || arg.starts_with("--output="))) {
+            const auto file = value_of("--output");
+            if (!file || file->empty())
+                return std::nullopt;
+            a.output = *file;
         } else if (a.command == "probe" && arg == "--quiet")
             a.quiet = true;
         else if (a.command == "probe" && (arg == "--jobs" || arg.starts_with("--jobs="))) {
@@ -189,8 +198,32 @@ std::string joined(const std::vector<std::string_view> &keys) {
     return out;
 }
 
+// Writes the page made by an import where it was asked to go; false (with the reason on standard
+// error) when it could not be written.
+bool write_page(const Arguments &a, std::string_view page) {
+    if (a.output.empty()) {
+        write(stdout, page);
+        return std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+    }
+    if (const auto error = tv::tvdir::write_atomically(a.output, page)) {
+        write(stderr, "tvdir: " + *error + "; " + a.output + " is unchanged\n");
+        return false;
+    }
+    return true;
+}
+
 int run_import(const Arguments &a) {
-    const tv::tvdir::PageBytes list = tv::tvdir::read_page(a.page);
+    // "tvdir import list --onto page.htm > page.htm": the shell emptied the page before tvdir
+    // started, and writing it would make the loss final.
+    if (!a.onto.empty() && a.output.empty() && !tv::tvdir::is_address_argument(a.onto) &&
+        tv::tvdir::standard_output_is(a.onto)) {
+        write(stderr, "tvdir: standard output is " + a.onto +
+                          " itself, which the shell emptied before tvdir started; restore the page and write it "
+                          "with --output " +
+                          a.onto + " instead of >\n");
+        return kCannotRun;
+    }
+    const tv::tvdir::PageBytes list = tv::tvdir::read_whole(a.page);
     if (!list.readable) {
         write(stderr, "tvdir: cannot read " + list.error + "\n");
         return kCannotRun;
@@ -202,7 +235,7 @@ int run_import(const Arguments &a) {
     }
     std::optional<tv::tvdir::PageBytes> onto;
     if (!a.onto.empty()) {
-        onto = tv::tvdir::read_page(a.onto);
+        onto = tv::tvdir::read_whole(a.onto);
         if (!onto->readable) {
             write(stderr, "tvdir: cannot read " + onto->error + "\n");
             return kCannotRun;
@@ -214,7 +247,30 @@ int run_import(const Arguments &a) {
         write(stderr, "tvdir: " + a.onto + " has no marked section with entries; tvdir check explains why\n");
         return kCannotRun;
     }
-    write(stdout, import->page);
+    if (!import->tangled.empty()) {
+        std::string why;
+        for (const auto &tangle : import->tangled)
+            why += "tvdir: " + a.onto + " " + tangle + "\n";
+        write(stderr, why + "tvdir: nothing written: editing these entries would change other keys' values\n");
+        return kCannotRun;
+    }
+    const std::string cap_words = "the " + std::to_string(kBodyCap / (1024 * 1024)) + " MiB (" +
+                                  std::to_string(kBodyCap) + " bytes) the portal reads";
+    switch (tv::tvdir::cap_effect(import->page, kBodyCap)) {
+    case tv::tvdir::CapEffect::NothingRead:
+        write(stderr, "tvdir: nothing written: the page would be " + std::to_string(import->page.size()) +
+                          " bytes and its ////结束 would stand past " + cap_words +
+                          ", so the portal would read no entry; shorten what stands before ////结束\n");
+        return kProblemsListed;
+    case tv::tvdir::CapEffect::TailPastCap:
+        write(stderr, "tvdir: note: the page is " + std::to_string(import->page.size()) + " bytes, longer than " +
+                          cap_words + "; the marked section lies within them, the rest is kept but not read\n");
+        break;
+    case tv::tvdir::CapEffect::None:
+        break;
+    }
+    if (!write_page(a, import->page))
+        return kCannotRun;
     std::string report;
     const auto named = [](const tv::tvdir::StreamEntry &e) {
         std::string name = e.title.empty() ? (e.name.empty() ? e.id : e.name) : e.title;

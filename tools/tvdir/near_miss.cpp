@@ -1,6 +1,7 @@
 #include "near_miss.h"
 
 #include "channel_aliases.h"
+#include "chinese_forms.h"
 #include "core/gbk_convert.h"
 #include "directory/directory_keys.h"
 #include "page_dump.h"
@@ -14,33 +15,9 @@ namespace tv::tvdir {
 
 namespace {
 
-// Traditional forms of the characters of the key table that have one, and their simplified forms.
-constexpr auto kTraditional = std::to_array<std::pair<std::string_view, std::string_view>>({
-    {"掃", "扫"}, {"視", "视"}, {"綜", "综"}, {"經", "经"}, {"濟", "济"}, {"國", "国"}, {"際", "际"}, {"體", "体"},
-    {"電", "电"}, {"軍", "军"}, {"農", "农"}, {"劇", "剧"}, {"場", "场"}, {"記", "记"}, {"錄", "录"}, {"戲", "戏"},
-    {"會", "会"}, {"聞", "闻"}, {"兒", "儿"}, {"樂", "乐"}, {"衛", "卫"}, {"慶", "庆"}, {"東", "东"}, {"蘇", "苏"},
-    {"廣", "广"}, {"貴", "贵"}, {"雲", "云"}, {"肅", "肃"}, {"寧", "宁"}, {"陝", "陕"}, {"龍", "龙"}, {"遼", "辽"},
-    {"內", "内"}, {"黃", "黄"}, {"綠", "绿"}, {"藍", "蓝"}, {"貳", "贰"}, {"參", "叁"}, {"叄", "叁"}, {"陸", "陆"},
-    {"點", "点"}, {"軟", "软"}, {"級", "级"}, {"頻", "频"}, {"識", "识"}, {"別", "别"}, {"語", "语"}, {"網", "网"},
-    {"論", "论"}, {"壇", "坛"}, {"鏈", "链"}, {"變", "变"}, {"間", "间"}, {"報", "报"}, {"紙", "纸"}, {"薦", "荐"},
-});
-
 constexpr std::size_t kMaxKeyBytes = 40; // of the text between the tag and '=' (GBK)
 constexpr std::size_t kMaxTagBytes = 200;
 constexpr std::size_t kMaxDistance = 2;
-
-// UTF-8 text split into its characters.
-std::vector<std::string_view> characters(std::string_view utf8) {
-    std::vector<std::string_view> out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        std::size_t n = 1;
-        while (i + n < utf8.size() && (static_cast<unsigned char>(utf8[i + n]) & 0xC0) == 0x80)
-            ++n;
-        out.push_back(utf8.substr(i, n));
-        i += n;
-    }
-    return out;
-}
 
 std::size_t edit_distance(const std::vector<std::string_view> &a, const std::vector<std::string_view> &b) {
     std::vector<std::size_t> row(b.size() + 1);
@@ -70,38 +47,84 @@ std::size_t blank_at(std::string_view text) {
     return text.starts_with("\xA1\xA1") ? 2 : 0;
 }
 
-// An entry-like tag at the start of text: "<p" or "<P", then ">" or attributes up to ">".
-// Returns the tag's length, or 0.
-std::size_t tag_length(std::string_view text) {
-    if (text.size() < 3 || text[0] != '<' || (text[1] != 'p' && text[1] != 'P'))
-        return 0;
-    if (text[2] == '>')
-        return 3;
-    if (text[2] != ' ' && text[2] != '\t')
-        return 0;
+// GBK full-width forms of the ASCII that entries are made of.
+constexpr std::string_view kFullLess = "\xA3\xBC";    // ＜
+constexpr std::string_view kFullGreater = "\xA3\xBE"; // ＞
+constexpr std::string_view kFullLowerP = "\xA3\xF0";  // ｐ
+constexpr std::string_view kFullUpperP = "\xA3\xD0";  // Ｐ
+constexpr std::string_view kFullEquals = "\xA3\xBD";  // ＝
+constexpr std::string_view kFullColon = "\xA3\xBA";   // ：
+
+struct Tag {
+    std::size_t length = 0; // 0: no tag
+    bool upper = false;     // P, not p
+    bool attributes = false;
+    bool full_width = false; // one of its characters is a full-width form
+};
+
+// An entry-like tag at the start of text: "<p" or "<P", then ">" or attributes up to ">"; or the
+// same made of full-width forms ("＜p＞", "＜ｐ＞", "<ｐ>").
+Tag tag_at(std::string_view text) {
+    Tag tag;
+    std::size_t i = 0;
+    const auto take = [&](char ascii, std::string_view full) {
+        if (i < text.size() && text[i] == ascii) {
+            ++i;
+            return true;
+        }
+        if (text.substr(i).starts_with(full)) {
+            i += full.size();
+            tag.full_width = true;
+            return true;
+        }
+        return false;
+    };
+    if (!take('<', kFullLess))
+        return {};
+    if (take('P', kFullUpperP))
+        tag.upper = true;
+    else if (!take('p', kFullLowerP))
+        return {};
+    if (take('>', kFullGreater)) {
+        tag.length = i;
+        return tag;
+    }
+    if (tag.full_width || i >= text.size() || (text[i] != ' ' && text[i] != '\t'))
+        return {};
     const std::size_t close = text.substr(0, kMaxTagBytes).find('>');
     if (close == std::string_view::npos || text.substr(0, close).find('<', 1) != std::string_view::npos)
-        return 0;
-    return close + 1;
+        return {};
+    tag.length = close + 1;
+    tag.attributes = true;
+    return tag;
 }
+
+enum class SignKind { Equals, FullWidthEquals, Colon, FullWidthColon };
 
 struct Sign {
     std::size_t at;     // offset of the sign after the tag
-    std::size_t length; // 1 for '=', 2 for '＝'
+    std::size_t length; // 1 for '=' and ':', 2 for '＝' and '：'
+    SignKind kind;
 };
 
-// The first '=' or '＝' after a tag, walking characters; none when a tag or quote comes first.
-// Line breaks may stand in between: an entry split over lines is still one the maintainer meant.
+// The first '=', '＝', ':' or '：' after a tag, walking characters; none when a tag or quote
+// comes first. Line breaks may stand in between: an entry split over lines is still one the
+// maintainer meant.
 std::optional<Sign> sign_after(std::string_view text) {
     for (std::size_t i = 0; i < text.size() && i <= kMaxKeyBytes;) {
         const char c = text[i];
+        const std::string_view rest = text.substr(i);
         if (c == '=')
-            return Sign{i, 1};
-        if (text.substr(i).starts_with("\xA3\xBD"))
-            return Sign{i, 2};
-        if (c == '<' || c == '>' || c == '"')
+            return Sign{i, 1, SignKind::Equals};
+        if (c == ':')
+            return Sign{i, 1, SignKind::Colon};
+        if (rest.starts_with(kFullEquals))
+            return Sign{i, 2, SignKind::FullWidthEquals};
+        if (rest.starts_with(kFullColon))
+            return Sign{i, 2, SignKind::FullWidthColon};
+        if (c == '<' || c == '>' || c == '"' || rest.starts_with(kFullLess) || rest.starts_with(kFullGreater))
             return std::nullopt;
-        i += std::max<std::size_t>(1, valid_gbk_sequence_length(text.substr(i)));
+        i += std::max<std::size_t>(1, valid_gbk_sequence_length(rest));
     }
     return std::nullopt;
 }
@@ -130,21 +153,6 @@ std::string squeezed(std::string_view raw_key) {
 }
 
 } // namespace
-
-std::string simplified(std::string_view utf8_key) {
-    std::string out;
-    for (const std::string_view c : characters(utf8_key)) {
-        std::string_view simple = c;
-        for (const auto &[traditional, simplified_form] : kTraditional) {
-            if (traditional == c) {
-                simple = simplified_form;
-                break;
-            }
-        }
-        out += simple;
-    }
-    return out;
-}
 
 std::string_view nearest_key(std::string_view utf8_name) {
     const auto name = characters(utf8_name);
@@ -175,19 +183,22 @@ std::string_view meant_key(const std::string &utf8_key, const std::string &plain
 // What an entry start does differently from "<p>key=": (finding tag, why), in the order reported.
 using Faults = std::vector<std::pair<std::string_view, std::string>>;
 
-Faults form_faults(std::string_view rest, std::size_t tag, std::size_t sign_length, std::string_view raw_key,
-                   std::size_t key_size) {
+Faults form_faults(const Tag &tag, SignKind sign, std::string_view raw_key, std::size_t key_size) {
     Faults faults;
-    if (rest[1] == 'P')
+    if (tag.full_width)
+        faults.emplace_back("full-width-tag", "an entry starts with the ASCII <p>, not a full-width ＜p＞ or ｐ");
+    else if (tag.upper)
         faults.emplace_back("upper-case-tag", "an entry starts with lower-case <p>");
-    if (tag > 3)
+    if (tag.attributes)
         faults.emplace_back("tag-attributes", "an entry starts with a bare <p>, without attributes");
     if (std::any_of(raw_key.begin(), raw_key.end(), is_line_break))
         faults.emplace_back("line-break-in-entry", "<p>, the key and = must stand on one line");
     else if (key_size != raw_key.size())
         faults.emplace_back("blank-around-key", "no blank may stand between <p>, the key and =");
-    if (sign_length == 2)
+    if (sign == SignKind::FullWidthEquals)
         faults.emplace_back("full-width-equals", "the sign must be the ASCII =, not the full-width ＝");
+    else if (sign == SignKind::Colon || sign == SignKind::FullWidthColon)
+        faults.emplace_back("colon-for-equals", "the key is followed by the ASCII =, not a colon");
     return faults;
 }
 
@@ -197,14 +208,23 @@ void add_key_fault(Faults &faults, const std::string &key, const std::string &ut
     if (is_known(utf8_key))
         return;
     std::string why = escaped_utf8(key);
-    if (is_known(plain))
-        faults.emplace_back("traditional-key", "the key is written in traditional characters");
-    else if (channel_key_of(plain))
+    if (half_width(utf8_key) != utf8_key) {
+        faults.emplace_back("full-width-key", why +
+                                                  " is written with full-width letters, digits or signs: write "
+                                                  "<p>" +
+                                                  reads + "=");
+        return;
+    }
+    if (is_known(plain)) {
+        if (simplified(utf8_key) != utf8_key)
+            faults.emplace_back("traditional-key", "the key is written in traditional characters");
+    } else if (channel_key_of(plain)) {
         faults.emplace_back(
             "channel-name-as-key",
             why.append(" is what the channel is called, not its key: write <p>").append(reads).append("="));
-    else
+    } else {
         faults.emplace_back("unknown-key", why.append(" is not a key; the nearest key is ").append(reads));
+    }
 }
 
 } // namespace
@@ -213,24 +233,24 @@ std::vector<NearMiss> near_misses(std::string_view section) {
     std::vector<NearMiss> out;
     for (std::size_t i = 0; i < section.size();) {
         const std::string_view rest = section.substr(i);
-        const std::size_t tag = tag_length(rest);
-        const auto sign = tag ? sign_after(rest.substr(tag)) : std::nullopt;
+        const Tag tag = tag_at(rest);
+        const auto sign = tag.length ? sign_after(rest.substr(tag.length)) : std::nullopt;
         if (!sign) {
             i += std::max<std::size_t>(1, valid_gbk_sequence_length(rest));
             continue;
         }
-        const std::string_view raw_key = rest.substr(tag, sign->at);
+        const std::string_view raw_key = rest.substr(tag.length, sign->at);
         const std::string key = squeezed(raw_key);
         const std::string utf8_key = utf8_from_gbk(key);
-        const std::string plain = simplified(utf8_key);
+        const std::string plain = simplified(half_width(utf8_key));
         const std::string_view meant = meant_key(utf8_key, plain);
 
-        const bool exact =
-            tag == 3 && rest[1] == 'p' && key.size() == raw_key.size() && sign->length == 1 && is_known(utf8_key);
+        const bool exact = tag.length == 3 && !tag.upper && key.size() == raw_key.size() &&
+                           sign->kind == SignKind::Equals && is_known(utf8_key);
         if (!meant.empty() && !exact) {
-            const std::string shown = escaped_utf8(rest.substr(0, tag + sign->at + sign->length));
+            const std::string shown = escaped_utf8(rest.substr(0, tag.length + sign->at + sign->length));
             const std::string reads(meant);
-            Faults faults = form_faults(rest, tag, sign->length, raw_key, key.size());
+            Faults faults = form_faults(tag, sign->kind, raw_key, key.size());
             add_key_fault(faults, key, utf8_key, plain, reads);
             for (auto &[name, why] : faults) {
                 std::string detail = shown;
@@ -238,7 +258,7 @@ std::vector<NearMiss> near_misses(std::string_view section) {
                 out.push_back({i, std::string(name), std::move(detail), meant});
             }
         }
-        i += tag;
+        i += tag.length;
     }
     return out;
 }

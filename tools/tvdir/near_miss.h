@@ -1,7 +1,9 @@
 #pragma once
 // Lines of a marked section that look like entries but that the portal does not read: an
-// upper-case tag, a tag with attributes, blanks or a full-width "＝" around the key, the
-// traditional form of a key, a key one or two characters away from a known one.
+// upper-case tag, a tag with attributes, a tag of full-width forms ("＜p＞"), blanks or a
+// full-width "＝" around the key, a colon for "=" ("央视音乐："), the traditional form of a key,
+// a key written with full-width forms ("ＣＣＴＶ－５"), a key one or two characters away from a
+// known one.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -19,9 +21,6 @@ struct NearMiss {
 // The near misses of a section (GBK), in the order they stand. Entries whose key is far from
 // every known key are ignored, as the portal ignores them.
 std::vector<NearMiss> near_misses(std::string_view section);
-
-// A UTF-8 key with the traditional characters of the key table replaced by their simplified forms.
-std::string simplified(std::string_view utf8_key);
 
 // The known key nearest to a UTF-8 name by edit distance in characters, when it differs from the
 // name in at most two characters and in fewer characters than either has; empty otherwise.

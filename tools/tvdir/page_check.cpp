@@ -12,6 +12,7 @@
 #include "near_miss.h"
 #include "page_dump.h"
 #include "platform/http_limits.h"
+#include "value_slips.h"
 
 #include <algorithm>
 #include <optional>
@@ -159,10 +160,20 @@ void check_address_blanks(std::string_view utf8_key, std::string_view value, std
 }
 
 // `runs_on`: the value swallowed the entries after it, so what lies in it is not the maintainer's value.
+// `named`: keys whose entry the value holds written into it, which are so not missing.
 void check_value(std::string_view utf8_key, std::string_view value, std::size_t value_offset, std::size_t entry_offset,
-                 bool runs_on, std::vector<Raw> &out) {
+                 bool runs_on, std::vector<Raw> &out, std::set<std::string_view> &named) {
     const std::string shown = concat({utf8_key, "=", shown_value(value)});
     const KeyUse use = use_of(utf8_key);
+    // A value that swallowed the entries after it is the maintainer's only on its first line, up to
+    // the first of them: what follows is the page's other text.
+    const std::string_view own =
+        runs_on ? value.substr(0, std::min(value.find("<p>"), value.find_first_of("\r\n"))) : value;
+    for (ValueSlip &slip : value_slips(utf8_key, own, holds_address(use) && directory::is_web_address(value))) {
+        if (!slip.named_key.empty())
+            named.insert(slip.named_key);
+        out.push_back({value_offset + slip.offset, std::move(slip.tag), std::move(slip.detail), slip.warning});
+    }
     if (use == KeyUse::Switch) {
         // An empty switch reads as 0 and so is off, but an explicit 0 says that on purpose; an
         // empty value is reported apart from text that is not a number.
@@ -200,7 +211,7 @@ void check_value(std::string_view utf8_key, std::string_view value, std::size_t 
 
 // Checks one key's entries; returns whether the key has one.
 bool check_key(std::string_view section, std::size_t section_offset, std::size_t key, const SectionEntries &index,
-               const Positions &positions, std::vector<Raw> &out) {
+               const Positions &positions, std::vector<Raw> &out, std::set<std::string_view> &named) {
     const std::string_view utf8_key = directory::kKeys[key].key;
     const std::vector<std::size_t> &entries = index.entries[key];
     if (entries.empty())
@@ -221,7 +232,7 @@ bool check_key(std::string_view section, std::size_t section_offset, std::size_t
     if (inner)
         out.push_back(
             {section_offset + at, "entry-inside-value", concat({utf8_key, " (its value runs into <p>", *inner, "=)"})});
-    check_value(utf8_key, value, section_offset + start, section_offset + at, inner.has_value(), out);
+    check_value(utf8_key, value, section_offset + start, section_offset + at, inner.has_value(), out, named);
     return true;
 }
 
@@ -416,9 +427,12 @@ std::vector<Finding> check_page(std::string_view body, const CheckOptions &optio
         }
         std::vector<std::string_view> missing;
         const SectionEntries index(section);
+        std::vector<bool> has_entry(directory::kKeys.size());
+        for (std::size_t key = 0; key < directory::kKeys.size(); ++key)
+            has_entry[key] = check_key(section, section_offset, key, index, positions, raw, explained);
         for (std::size_t key = 0; key < directory::kKeys.size(); ++key) {
             const directory::KeyInfo &k = directory::kKeys[key];
-            if (check_key(section, section_offset, key, index, positions, raw) || explained.contains(k.key))
+            if (has_entry[key] || explained.contains(k.key))
                 continue;
             if (!(options.partial && use_of(k.key) == KeyUse::ChannelAddress))
                 missing.push_back(k.key);

@@ -42,39 +42,113 @@ std::string new_page(const std::map<std::string_view, std::string> &values) {
            section + gbk_from_utf8("////结束\n</body>\n</html>\n");
 }
 
+// Where the portal reads each key's first entry in a section: its "<p>", its value's start and,
+// when it has one, its value's end; and where every entry lead of a known key stands.
+struct EntryPlaces {
+    struct Place {
+        std::size_t lead = 0, value = 0;
+        std::optional<std::size_t> close;
+    };
+    std::vector<std::optional<Place>> first;                     // per key of kKeys
+    std::vector<std::pair<std::size_t, std::string_view>> leads; // every "<p>KEY=", ascending
+
+    EntryPlaces(std::string_view section, const directory::EntryEnds &ends) {
+        for (const directory::KeyInfo &k : directory::kKeys) {
+            const std::string lead = "<p>" + gbk(k.key) + "=";
+            std::optional<Place> place;
+            for (std::size_t from = 0; const auto hit = gbk_find(section.substr(from), lead);) {
+                const std::size_t at = from + *hit;
+                if (!place)
+                    place = Place{at, at + lead.size(), ends.end_from(at + lead.size())};
+                leads.emplace_back(at, k.key);
+                from = at + lead.size();
+            }
+            first.push_back(place);
+        }
+        std::sort(leads.begin(), leads.end());
+    }
+};
+
+// 1-based line of a byte offset.
+std::size_t line_at(std::string_view page, std::size_t offset) {
+    return static_cast<std::size_t>(
+               std::count(page.begin(), page.begin() + static_cast<std::ptrdiff_t>(offset), '\n')) +
+           1;
+}
+
+// Why editing the entry of `key` (its first entry at `place`) would change another key's value;
+// nothing when it would not.
+std::optional<std::string> tangle_of(std::string_view page, std::size_t section_at, std::string_view key,
+                                     const EntryPlaces::Place &place, const EntryPlaces &places) {
+    const auto line = [&](std::size_t at) { return std::to_string(line_at(page, section_at + at)); };
+    if (!place.close)
+        return "line " + line(place.lead) + ": the entry of " + std::string(key) +
+               " has no </p> before ////结束; close it, and check that its value is what you meant";
+    for (const auto &[at, other] : places.leads)
+        if (at > place.lead && at < *place.close)
+            return "line " + line(place.lead) + ": the value of " + std::string(key) + " runs into <p>" +
+                   std::string(other) + "= on line " + line(at) + " (its </p> is missing); end it with </p>";
+    for (std::size_t k = 0; k < directory::kKeys.size(); ++k) {
+        const auto &outer = places.first[k];
+        if (outer && directory::kKeys[k].key != key && outer->value <= place.lead &&
+            (!outer->close || place.lead < *outer->close))
+            return "line " + line(place.lead) + ": the entry of " + std::string(key) + " stands inside the value of " +
+                   std::string(directory::kKeys[k].key) + " (line " + line(outer->lead) +
+                   "), whose </p> is missing; end that value with </p>";
+    }
+    return std::nullopt;
+}
+
 // The page with the filled keys' first entries given their new values, and entries added before
-// the end marker for keys the page has none for.
+// the end marker for keys the page has none for. Every other byte stays. Entries whose edit would
+// change another key's value are listed in `tangled` and the page is not edited.
 std::optional<std::string> onto(std::string_view page, const std::map<std::string_view, std::string> &values,
-                                std::vector<std::string_view> &kept) {
+                                std::vector<std::string_view> &kept, std::vector<std::string> &tangled) {
     const std::string_view section = directory::marked_section(page);
     if (section.empty())
         return std::nullopt;
     const auto section_at = static_cast<std::size_t>(section.data() - page.data());
     const directory::EntryEnds ends(section);
+    const EntryPlaces places(section, ends);
     struct Edit {
         std::size_t at, length;
         std::string text;
     };
     std::vector<Edit> edits;
     std::string added;
-    for (const directory::KeyInfo &k : directory::kKeys) {
-        if (!plays_a_channel(k.key))
+    for (std::size_t k = 0; k < directory::kKeys.size(); ++k) {
+        const std::string_view key = directory::kKeys[k].key;
+        if (!plays_a_channel(key))
             continue;
-        const std::string lead = "<p>" + gbk(k.key) + "=";
-        const auto hit = gbk_find(section, lead);
-        const auto value_at = hit ? std::optional(*hit + lead.size()) : std::nullopt;
-        const auto close = value_at ? ends.end_from(*value_at) : std::nullopt;
-        const auto it = values.find(k.key);
+        const auto &place = places.first[k];
+        const auto it = values.find(key);
         if (it == values.end()) {
-            if (close && *close > *value_at)
-                kept.push_back(k.key);
+            if (place && place->close && *place->close > place->value)
+                kept.push_back(key);
             continue;
         }
-        if (close)
-            edits.push_back({section_at + *value_at, *close - *value_at, it->second});
-        else
-            added += entry_line(k.key, it->second);
+        if (!place) {
+            added += entry_line(key, it->second);
+            continue;
+        }
+        if (auto tangle = tangle_of(page, section_at, key, *place, places)) {
+            tangled.push_back(std::move(*tangle));
+            continue;
+        }
+        edits.push_back({section_at + place->value, *place->close - place->value, it->second});
     }
+    // An unclosed entry anywhere would run on into the entries added before the end marker.
+    if (!added.empty())
+        for (std::size_t k = 0; k < directory::kKeys.size(); ++k) {
+            const auto &place = places.first[k];
+            if (place && !place->close && !values.contains(directory::kKeys[k].key))
+                tangled.push_back("line " + std::to_string(line_at(page, section_at + place->lead)) +
+                                  ": the entry of " + std::string(directory::kKeys[k].key) +
+                                  " has no </p> before ////结束, so the entries added there would become its value; "
+                                  "close it first");
+        }
+    if (!tangled.empty())
+        return std::string();
     edits.push_back({section_at + section.size(), 0, added});
     std::string out(page);
     std::sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) { return a.at > b.at; });
@@ -132,6 +206,14 @@ std::string passed_over_because(const StreamEntry &entry, const StreamEntry &cho
 }
 } // namespace
 
+CapEffect cap_effect(std::string_view page, std::size_t cap) {
+    if (page.size() <= cap)
+        return CapEffect::None;
+    return directory::marked_section(page.substr(0, cap)).empty() && !directory::marked_section(page).empty()
+               ? CapEffect::NothingRead
+               : CapEffect::TailPastCap;
+}
+
 std::optional<Import> import_streams(const std::vector<StreamEntry> &entries,
                                      std::optional<std::string_view> onto_page) {
     Import result;
@@ -160,7 +242,7 @@ std::optional<Import> import_streams(const std::vector<StreamEntry> &entries,
             imported.why_not = passed_over_because(*imported.entry, entries[chosen[*imported.key]], *imported.key);
     }
     if (onto_page) {
-        auto page = onto(*onto_page, values, result.kept);
+        auto page = onto(*onto_page, values, result.kept, result.tangled);
         if (!page)
             return std::nullopt;
         result.page = std::move(*page);

@@ -23,6 +23,9 @@ struct Import {
     std::vector<std::string_view> kept;   // channel keys with a value kept from the page imported onto
     std::vector<std::string_view> empty;  // channel keys left without a value
     std::vector<ImportedEntry> entries;   // one per entry of the list, in its order
+    // Onto a page: why its entries could not be edited without changing another (UTF-8, each
+    // "line N: ..."); the page is then empty and must not be written.
+    std::vector<std::string> tangled;
 };
 
 // The key an entry of a stream list stands for: its tvg-id, its tvg-name or its title, the first
@@ -35,11 +38,22 @@ std::optional<std::string_view> key_of(const StreamEntry &entry);
 // which the server never sees. 信息通道 loads its value as it is, so it gets no '#'.
 std::string stream_value(std::string_view key, std::string_view address);
 
+// What the portal's reading limit (it keeps the first `cap` bytes of a page) does to a page.
+enum class CapEffect {
+    None,        // the page is no longer than the cap
+    TailPastCap, // the marked section lies within the cap; what follows it is not read
+    NothingRead, // the end marker lies past the cap: the portal finds no section and reads no entry
+};
+CapEffect cap_effect(std::string_view page, std::size_t cap);
+
 // Matches the list's entries to the 61 channel keys and writes the page: for each key, the first
 // entry the list marks online, else the first not marked offline, else the first. Onto a page
 // (GBK), the filled keys' entries are replaced or added before the end marker and everything
-// else is kept; nothing when the page has no marked section. Without one, a new page holds the
-// filled keys, the scan values 640 and 480 and both switches off.
+// else is kept, byte for byte; nothing when the page has no marked section. An entry whose value
+// runs into another entry (its "</p>" missing), or that stands inside another's value, or an
+// unclosed entry that added entries would close, is not edited: the import lists them in
+// `tangled` instead, since any edit would change what the portal reads for another key. Without one, a new page holds
+// the filled keys, the scan values 640 and 480 and both switches off.
 std::optional<Import> import_streams(const std::vector<StreamEntry> &entries,
                                      std::optional<std::string_view> onto_page = std::nullopt);
 

@@ -36,6 +36,23 @@ PageBytes read_file(const std::string &path) {
     return {true, std::move(scanner.kept()), {}, 0, scanner.past_cap()};
 }
 
+PageBytes read_whole_file(const std::string &path) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file)
+        return {false, {}, path + ": " + std::strerror(errno), 0, {}};
+    std::string bytes;
+    std::vector<char> buffer(256 * 1024);
+    std::size_t got = 0;
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), file.get())) > 0)
+        bytes.append(buffer.data(), got);
+    if (std::ferror(file.get()))
+        return {false, {}, path + ": " + std::strerror(errno), 0, {}};
+    PastCap whole;
+    whole.cut = bytes.size() > kBodyCap;
+    whole.size = bytes.size();
+    return {true, std::move(bytes), {}, 0, whole};
+}
+
 } // namespace
 
 bool is_address_argument(std::string_view page) {
@@ -68,6 +85,20 @@ PageBytes read_page(std::string_view page, const PageFetcher &fetch) {
                 answer.status,
                 {}};
     return {true, std::move(answer.body), {}, answer.status, answer.past_cap};
+}
+
+PageBytes read_whole(std::string_view page, const PageFetcher &fetch) {
+    if (!is_address_argument(page))
+        return read_whole_file(std::string(page));
+    PageBytes read = read_page(page, fetch);
+    if (read.readable && read.past_cap.cut) {
+        read.readable = false;
+        read.error = std::string(page) + ": the answer is " + (read.past_cap.whole ? "" : "more than ") +
+                     std::to_string(read.past_cap.size) + " bytes, longer than the " + std::to_string(kBodyCap) +
+                     " bytes read from an address, and its rest would be lost: save it to a file and give the file";
+        read.bytes.clear();
+    }
+    return read;
 }
 
 } // namespace tv::tvdir

@@ -28,4 +28,9 @@ using PageFetcher = std::function<FetchResult(const std::string &address)>;
 // read that failed after a redirect says where the redirect led; server bytes in it are escaped.
 PageBytes read_page(std::string_view page, const PageFetcher &fetch = fetch_like_the_portal);
 
+// Reads a page to edit or a stream list to import, where every byte counts: a file whole, whatever
+// its size; an address as read_page() reads it, but unreadable when the answer is longer than the
+// cap, since its tail would be lost (the error says to save it and give the file).
+PageBytes read_whole(std::string_view page, const PageFetcher &fetch = fetch_like_the_portal);
+
 } // namespace tv::tvdir
