@@ -635,23 +635,24 @@ TEST(TvdirImport, MatchesTheFixtureListByIdsNamesAndMarks) {
     const auto import = import_streams(entries);
     ASSERT_TRUE(import.has_value());
     const std::string live = "http://127.0.0.1:8173/live";
-    // What each entry became, by its line: the key it filled, or why not.
+    // What each entry became, by the line of its #EXTINF (of its address when it has none): the
+    // key it filled, or why not.
     const std::map<std::size_t, std::string> expected = {
-        {3, "央视综合"},
-        {5, "not used: another entry for 央视经济 is marked online"},
-        {7, "央视经济"},
-        {9, "上海卫视"},
-        {12, "湖南卫视"},
-        {14, "not used: another entry for 湖南卫视 came first"},
-        {16, "no key"},
-        {18, "no key"},
-        {20, "not used: its address is not an http or https address"},
-        {22, "江苏卫视"},
+        {2, "央视综合"},
+        {4, "not used: another entry for 央视经济 is marked online"},
+        {6, "央视经济"},
+        {8, "上海卫视"},
+        {10, "not used: another entry for 湖南卫视 has a higher resolution (1080 lines)"},
+        {13, "湖南卫视"},
+        {15, "no key"},
+        {17, "no key"},
+        {19, "not used: its address is not an http or https address"},
+        {21, "江苏卫视"},
         {23, "no key"},
     };
     std::map<std::size_t, std::string> became;
     for (const auto &e : import->entries)
-        became[e.entry->line] = e.used ? std::string(*e.key) : e.key ? "not used: " + e.why_not : "no key";
+        became[e.entry->first_line()] = e.used ? std::string(*e.key) : e.key ? "not used: " + e.why_not : "no key";
     EXPECT_EQ(became, expected);
     EXPECT_EQ(import->filled,
               (std::vector<std::string_view>{"央视综合", "央视经济", "上海卫视", "江苏卫视", "湖南卫视"}));
@@ -661,7 +662,7 @@ TEST(TvdirImport, MatchesTheFixtureListByIdsNamesAndMarks) {
     const auto value = [&](std::string_view key) { return shown[directory::find_key(key).value()]; };
     EXPECT_EQ(value("央视综合"), "央视综合=" + live + "/cctv1/index.m3u8#");
     EXPECT_EQ(value("央视经济"), "央视经济=" + live + "/cctv2/index.m3u8#");
-    EXPECT_EQ(value("湖南卫视"), "湖南卫视=" + live + "/hunan/index.m3u8?token=a&b=1#");
+    EXPECT_EQ(value("湖南卫视"), "湖南卫视=" + live + "/hunan-hd/index.m3u8?token=a&b=1#");
     EXPECT_EQ(value("江苏卫视"), "江苏卫视=" + live + "/%E6%B1%9F%E8%8B%8F/index.m3u8#");
     EXPECT_EQ(value("央视新闻"), "央视新闻=");
     EXPECT_EQ(shown[kKeys.size()], "switch 智能识别 off");
@@ -669,6 +670,83 @@ TEST(TvdirImport, MatchesTheFixtureListByIdsNamesAndMarks) {
     const auto findings = said(check_page(import->page, {.partial = true}));
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_TRUE(findings[0].starts_with("missing-keys 17 keys have no entry")) << findings[0];
+}
+
+TEST(TvdirImport, TitlesAreFoldedBeforeTheyAreMatched) {
+    const struct {
+        std::string_view title;
+        std::optional<std::string_view> key;
+        int resolution;
+    } cases[] = {
+        {"北京卫视 1080p", "北京卫视", 1080},  {"北京卫视1080P", "北京卫视", 1080},
+        {"CCTV-1 1080i", "央视综合", 1080},    {"CCTV-1 HEVC", "央视综合", 0},
+        {"CCTV-1 H.265 4K", "央视综合", 2160}, {"CCTV-5 50FPS", "央视体育", 0},
+        {"湖南卫视 备用", "湖南卫视", 0},      {"湖南卫视-备用2", "湖南卫视", 0},
+        {"湖南衛視", "湖南卫视", 0},           {"東方衛視 [Not 24/7]", "上海卫视", 0},
+        {"ＣＣＴＶ－１", "央视综合", 0},       {"吉林卫视 (576p) [Not 24/7]", "吉林卫视", 576},
+        {"CCTV-5+ 1080p", std::nullopt, 1080}, // CCTV-5+ is not CCTV-5
+        {"CCTV-11 1080p", "央视戏曲", 1080},   // the mark, not the channel's number, taken off
+    };
+    for (const auto &c : cases) {
+        StreamEntry entry;
+        entry.title = std::string(c.title);
+        const auto key = key_of(entry);
+        EXPECT_EQ(key ? std::optional<std::string_view>(*key) : std::nullopt, c.key) << c.title;
+        EXPECT_EQ(resolution_mark(c.title), c.resolution) << c.title;
+    }
+}
+
+TEST(TvdirImport, PicksTheBestOnlineEntryOfEachKey) {
+    // Per key, the address of the entry that must win, and the list's entries for it.
+    const struct {
+        const char *name;
+        std::string list;
+        std::string chosen;
+    } cases[] = {
+        {"online before resolution",
+         "#EXTINF:-1 status=\"offline\",吉林卫视 (1080p)\nhttp://h/a\n#EXTINF:-1 status=\"online\",吉林卫视 (240p)\n"
+         "http://h/b\n",
+         "http://h/b#"},
+        {"among online entries the highest resolution",
+         "#EXTINF:-1 status=\"online\",吉林卫视 (240p) [Not 24/7]\nhttp://h/a\n"
+         "#EXTINF:-1 status=\"online\",吉林卫视 (576p)\nhttp://h/b\n",
+         "http://h/b#"},
+        {"a playlist's RESOLUTION counts as a mark",
+         "#EXTINF:-1,湖南卫视 (576p)\nhttp://h/a\n#EXTINF:-1,湖南卫视\n"
+         "#EXT-X-STREAM-INF:BANDWIDTH=5000000,RESOLUTION=1920x1080\nhttp://h/b\n",
+         "http://h/b#"},
+        {"at the same resolution, not Not 24/7",
+         "#EXTINF:-1,湖南卫视 (720p) [Not 24/7]\nhttp://h/a\n#EXTINF:-1,湖南卫视 (720p)\nhttp://h/b\n", "http://h/b#"},
+        {"else the first", "#EXTINF:-1,湖南卫视\nhttp://h/a\n#EXTINF:-1,湖南卫视 备用\nhttp://h/b\n", "http://h/a#"},
+    };
+    for (const auto &c : cases) {
+        const auto import = import_streams(read_playlist(c.list));
+        ASSERT_TRUE(import.has_value()) << c.name;
+        ASSERT_EQ(import->filled.size(), 1u) << c.name;
+        const auto shown = split_lines(dump_page(import->page));
+        const std::string line = shown[directory::find_key(import->filled[0]).value()];
+        EXPECT_EQ(line.substr(line.find('=') + 1), c.chosen) << c.name;
+    }
+}
+
+TEST(TvdirImport, AListSavedAsGbkIsReadAsGbk) {
+    const std::string utf8 = "#EXTINF:-1,湖南卫视\nhttp://h/a\n";
+    const struct {
+        std::string bytes;
+        ListText::Encoding encoding;
+    } cases[] = {
+        {utf8, ListText::Encoding::Utf8},
+        {"\xEF\xBB\xBF" + utf8, ListText::Encoding::Utf8},
+        {gbk_from_utf8(utf8), ListText::Encoding::Gbk},
+        {"#EXTINF:-1,\xFF\xFE\nhttp://h/a\n", ListText::Encoding::Unknown},
+    };
+    for (const auto &c : cases) {
+        const ListText text = list_text(c.bytes);
+        EXPECT_EQ(text.encoding, c.encoding) << c.bytes;
+        if (c.encoding != ListText::Encoding::Unknown) {
+            EXPECT_EQ(read_playlist(text.text).at(0).title, "湖南卫视") << c.bytes;
+        }
+    }
 }
 
 TEST(TvdirImport, OntoAPageKeepsItsOtherEntries) {

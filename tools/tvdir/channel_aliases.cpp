@@ -1,5 +1,6 @@
 #include "channel_aliases.h"
 
+#include "chinese_forms.h"
 #include "playback/channels.h"
 
 #include <array>
@@ -12,10 +13,37 @@ namespace {
 constexpr auto kIgnored = std::to_array<std::string_view>(
     {" ", "\t", "\xE3\x80\x80" /* 　 */, "-", "_", ".", "\xC2\xB7" /* · */, "\xE3\x83\xBB" /* ・ */});
 // Quality marks taken off the end, as often as they stand there.
+// Marks that stream lists put after a channel's name: quality, codec and backup words (in their
+// alias form: upper case, without blanks, dots and dashes).
 constexpr auto kQualityWords =
-    std::to_array<std::string_view>({"FHD", "UHD", "HD", "SD", "4K", "8K", "高清", "超清", "标清", "蓝光"});
+    std::to_array<std::string_view>({"FHD", "UHD", "HD", "SD", "4K", "8K", "高清", "超清", "标清", "蓝光", "HEVC",
+                                     "H265", "H264", "AVC", "备用", "备份", "BACKUP"});
 constexpr auto kBrackets =
     std::to_array<std::pair<std::string_view, std::string_view>>({{"(", ")"}, {"[", "]"}, {"（", "）"}, {"【", "】"}});
+
+// Resolution and frame-rate marks, in alias form; stream lists write them after the name, often
+// without a blank ("北京卫视1080p"), and blanks are gone from the form anyway ("CCTV-1 1080p").
+constexpr auto kNumberedMarks =
+    std::to_array<std::string_view>({"2160P", "1440P", "1080P", "1080I", "720P", "576P", "576I", "540P", "480P", "360P",
+                                     "240P", "25FPS", "30FPS", "50FPS", "60FPS"});
+
+// Takes a numbered mark off the end of an upper-case form, or a backup's number ("备用2" loses
+// its "2" here, its word next); false when there is none.
+bool drop_numbered_mark(std::string &form) {
+    for (const std::string_view mark : kNumberedMarks)
+        if (form.size() > mark.size() && form.ends_with(mark)) {
+            form.erase(form.size() - mark.size());
+            return true;
+        }
+    std::size_t digits = form.size();
+    while (digits > 0 && form[digits - 1] >= '0' && form[digits - 1] <= '9')
+        --digits;
+    if (digits < form.size() && std::string_view(form).substr(0, digits).ends_with("备用")) {
+        form.erase(digits);
+        return true;
+    }
+    return false;
+}
 
 // Takes one quality mark off the end of an upper-case form; false when there is none.
 bool drop_quality_mark(std::string &form) {
@@ -33,7 +61,7 @@ bool drop_quality_mark(std::string &form) {
             form.erase(form.size() - word.size());
             return true;
         }
-    return false;
+    return drop_numbered_mark(form);
 }
 
 bool plays_a_channel(std::string_view key) {
@@ -42,7 +70,9 @@ bool plays_a_channel(std::string_view key) {
 
 } // namespace
 
-std::string alias_form(std::string_view utf8_name) {
+std::string alias_form(std::string_view utf8_text) {
+    const std::string folded = simplified(half_width(utf8_text));
+    std::string_view utf8_name = folded;
     if (utf8_name.size() > 3 && (utf8_name.ends_with(".cn") || utf8_name.ends_with(".CN")))
         utf8_name.remove_suffix(3);
     std::string form;

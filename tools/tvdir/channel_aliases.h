@@ -82,10 +82,13 @@ inline constexpr auto kChannelAliases = std::to_array<ChannelAlias>({
 });
 // clang-format on
 
-// A name as the alias table compares it: the country part ".cn" of a stream-list id taken off
+// A name as the alias table compares it: full-width forms as ASCII ("ＣＣＴＶ－１") and traditional
+// characters as simplified ones ("湖南衛視"); the country part ".cn" of a stream-list id taken off
 // ("北京卫视.cn" is 北京卫视); ASCII letters in upper case; blanks (space, tab, ideographic space),
-// '-', '_', '·' and dots left out; a trailing quality mark such as "(1080p)", "[HD]", "HD",
-// "高清" or "超清" taken off.
+// '-', '_', '·' and dots left out; the marks stream lists put after a name taken off, as often as
+// they stand there: anything in brackets ("(1080p)", "[Not 24/7]"), quality words ("HD", "高清",
+// "超清"), bare resolutions ("1080p", "4K"), codecs ("HEVC", "H265"), frame rates ("50FPS") and
+// backup marks ("备用", "备用2").
 std::string alias_form(std::string_view utf8_name);
 
 // The channel key a UTF-8 name stands for: the key itself (also without "卫视"'s short form

@@ -198,6 +198,46 @@ std::string joined(const std::vector<std::string_view> &keys) {
     return out;
 }
 
+// What became of a stream list: by default each filled key with the entry it came from and the
+// counts; with --verbose every entry of the list.
+std::string import_report(const Arguments &a, const tv::tvdir::Import &import, bool onto) {
+    const auto named = [](const tv::tvdir::StreamEntry &e) {
+        std::string name = e.title.empty() ? (e.name.empty() ? e.id : e.name) : e.title;
+        if (!e.id.empty() && name != e.id)
+            name += " (tvg-id " + e.id + ")";
+        return tv::tvdir::escaped_received(name.empty() ? "(no name)" : name);
+    };
+    std::string report;
+    std::size_t unmatched = 0;
+    std::size_t passed_over = 0;
+    for (const auto &imported : import.entries) {
+        const std::string where =
+            "line " + std::to_string(imported.entry->first_line()) + ": " + named(*imported.entry);
+        if (imported.used)
+            report += "tvdir: " +
+                      (a.verbose ? where + " -> " + std::string(*imported.key)
+                                 : std::string(*imported.key) + " <- " + where) +
+                      "\n";
+        else if (imported.key)
+            ++passed_over;
+        else
+            ++unmatched;
+        if (a.verbose && !imported.used)
+            report += "tvdir: " + where +
+                      (imported.key ? " matches " + std::string(*imported.key) + ", not used: " + imported.why_not
+                                    : std::string(" matches no key")) +
+                      "\n";
+    }
+    const std::size_t keys = import.filled.size() + import.kept.size() + import.empty.size();
+    report += "tvdir: filled " + std::to_string(import.filled.size()) + " of " + std::to_string(keys) +
+              " channel keys" + (onto ? ", kept " + std::to_string(import.kept.size()) + " from " + a.onto : "") +
+              ", empty " + std::to_string(import.empty.size()) + "; of " + std::to_string(import.entries.size()) +
+              " entries " + std::to_string(unmatched) + " match no key and " + std::to_string(passed_over) +
+              " were passed over" + (a.verbose ? "" : " (--verbose lists every entry)") + "\n";
+    report += "tvdir: empty " + std::to_string(import.empty.size()) + ":" + joined(import.empty) + "\n";
+    return report;
+}
+
 // Writes the page made by an import where it was asked to go; false (with the reason on standard
 // error) when it could not be written.
 bool write_page(const Arguments &a, std::string_view page) {
@@ -228,7 +268,17 @@ int run_import(const Arguments &a) {
         write(stderr, "tvdir: cannot read " + list.error + "\n");
         return kCannotRun;
     }
-    const auto entries = tv::tvdir::read_playlist(list.bytes);
+    const tv::tvdir::ListText text = tv::tvdir::list_text(list.bytes);
+    if (text.encoding == tv::tvdir::ListText::Encoding::Unknown) {
+        write(stderr, "tvdir: " + a.page +
+                          " is neither UTF-8 nor GBK; convert it to UTF-8 first: iconv -f ENCODING -t "
+                          "UTF-8 " +
+                          a.page + " > list.utf8.m3u\n");
+        return kCannotRun;
+    }
+    if (text.encoding == tv::tvdir::ListText::Encoding::Gbk)
+        write(stderr, "tvdir: note: " + a.page + " is not UTF-8; it is read as GBK\n");
+    const auto entries = tv::tvdir::read_playlist(text.text);
     if (entries.empty()) {
         write(stderr, "tvdir: " + a.page + " names no stream\n");
         return kCannotRun;
@@ -271,28 +321,7 @@ int run_import(const Arguments &a) {
     }
     if (!write_page(a, import->page))
         return kCannotRun;
-    std::string report;
-    const auto named = [](const tv::tvdir::StreamEntry &e) {
-        std::string name = e.title.empty() ? (e.name.empty() ? e.id : e.name) : e.title;
-        if (!e.id.empty() && name != e.id)
-            name += " (tvg-id " + e.id + ")";
-        return tv::tvdir::escaped_received(name.empty() ? "(no name)" : name);
-    };
-    for (const auto &imported : import->entries) {
-        const std::string where = "tvdir: line " + std::to_string(imported.entry->line) + ": " + named(*imported.entry);
-        if (imported.used)
-            report += where + " -> " + std::string(*imported.key) + "\n";
-        else if (imported.key)
-            report += where + " matches " + std::string(*imported.key) + ", not used: " + imported.why_not + "\n";
-        else
-            report += where + " matches no key\n";
-    }
-    report += "tvdir: filled " + std::to_string(import->filled.size()) + ":" + joined(import->filled) + "\n";
-    if (onto)
-        report += "tvdir: kept from " + a.onto + " " + std::to_string(import->kept.size()) + ":" +
-                  joined(import->kept) + "\n";
-    report += "tvdir: empty " + std::to_string(import->empty.size()) + ":" + joined(import->empty) + "\n";
-    write(stderr, report);
+    write(stderr, import_report(a, *import, onto.has_value()));
     return import->filled.empty() ? kProblemsListed : kClean;
 }
 

@@ -27,6 +27,16 @@ int rank(const StreamEntry &entry) {
     return !entry.online ? 1 : *entry.online ? 0 : 2;
 }
 
+// Whether `a` is a better entry for its key than `b`, which came first in the list: a better
+// rank, then a higher resolution, then not marked "Not 24/7"; the first of equals.
+bool better(const StreamEntry &a, const StreamEntry &b) {
+    if (rank(a) != rank(b))
+        return rank(a) < rank(b);
+    if (a.resolution != b.resolution)
+        return a.resolution > b.resolution;
+    return !a.part_time && b.part_time;
+}
+
 std::string entry_line(std::string_view key, std::string_view value) {
     return "<p>" + gbk(key) + "=" + std::string(value) + "</p>\n";
 }
@@ -199,10 +209,14 @@ void sort_channel_keys(const std::map<std::string_view, std::string> &values, Im
 
 // Why an entry for a key was passed over for the one chosen.
 std::string passed_over_because(const StreamEntry &entry, const StreamEntry &chosen, std::string_view key) {
+    const std::string other = "another entry for " + std::string(key);
     if (rank(chosen) < rank(entry))
-        return chosen.online == true ? "another entry for " + std::string(key) + " is marked online"
-                                     : "it is marked offline and another entry for " + std::string(key) + " is not";
-    return "another entry for " + std::string(key) + " came first";
+        return chosen.online == true ? other + " is marked online" : "it is marked offline and " + other + " is not";
+    if (chosen.resolution > entry.resolution)
+        return other + " has a higher resolution (" + std::to_string(chosen.resolution) + " lines)";
+    if (entry.part_time && !chosen.part_time)
+        return "it is marked Not 24/7 and " + other + " is not";
+    return other + " came first";
 }
 } // namespace
 
@@ -225,7 +239,7 @@ std::optional<Import> import_streams(const std::vector<StreamEntry> &entries,
             imported.why_not = "its address is not an http or https address";
         else if (imported.key) {
             const auto it = chosen.find(*imported.key);
-            if (it == chosen.end() || rank(entry) < rank(entries[it->second]))
+            if (it == chosen.end() || better(entry, entries[it->second]))
                 chosen[*imported.key] = i;
         }
         result.entries.push_back(std::move(imported));

@@ -46,8 +46,9 @@ enum class CapEffect {
 };
 CapEffect cap_effect(std::string_view page, std::size_t cap);
 
-// Matches the list's entries to the 61 channel keys and writes the page: for each key, the first
-// entry the list marks online, else the first not marked offline, else the first. Onto a page
+// Matches the list's entries to the 61 channel keys and writes the page: for each key, among the
+// entries the list marks online (else those not marked offline, else all), the one with the
+// highest resolution, then one not marked "Not 24/7", then the first. Onto a page
 // (GBK), the filled keys' entries are replaced or added before the end marker and everything
 // else is kept, byte for byte; nothing when the page has no marked section. An entry whose value
 // runs into another entry (its "</p>" missing), or that stands inside another's value, or an
