@@ -495,6 +495,21 @@ TEST_F(TvdirProbeTool, ExitCodes) {
         {"a page that is not there", {"probe", "/nonexistent/directory.htm"}, 2, ""},
         {"the page answers 404", {"probe", server.url("/directory.htm")}, 2, ""},
         {"a bad option", {"probe", "--jobs", "x", page_file(good)}, 2, ""},
+        {"one fails, one may",
+         {"probe", "--max-failed", "1", page_file(bad)},
+         0,
+         "probed 75: ok 1, failed 1, empty 73"},
+        {"none may", {"probe", "--max-failed=0", page_file(bad)}, 1, "probed 75: ok 1, failed 1, empty 73"},
+        {"half of the 2 keys with a value may",
+         {"probe", "--max-failed", "50%", page_file(bad)},
+         0,
+         "probed 75: ok 1, failed 1, empty 73"},
+        {"49% of 2 keys is none",
+         {"probe", "--max-failed", "49%", page_file(bad)},
+         1,
+         "probed 75: ok 1, failed 1, empty 73"},
+        {"a count is whole", {"probe", "--max-failed", "1.5", page_file(bad)}, 2, ""},
+        {"a share is at most 100%", {"probe", "--max-failed", "101%", page_file(bad)}, 2, ""},
     };
     for (const auto &c : cases) {
         const auto run = run_tvdir(c.args);
@@ -502,6 +517,29 @@ TEST_F(TvdirProbeTool, ExitCodes) {
         const auto lines = split_lines(run.out);
         EXPECT_EQ(lines.empty() ? "" : lines.back(), c.last_line) << c.name;
     }
+}
+
+TEST(TvdirProbeHint, OnlyWhenEveryKeyFailedTheSameWayBeforeAnyServerAnswered) {
+    using S = ProbeStop;
+    const std::string name =
+        "no key's host name could be resolved: check this computer's network and name server first";
+    const std::string connect = "no key's server could be connected to (no route, or no answer to connecting): check "
+                                "this computer's network first";
+    const struct {
+        const char *name;
+        ProbeResults results;
+        std::string hint;
+    } cases[] = {
+        {"no name resolved", {{"dead", "timeout", "empty"}, {S::Name, S::Name, S::None}}, name},
+        {"no connection", {{"timeout", "dead", "not-web"}, {S::Connect, S::Connect, S::None}}, connect},
+        {"one key answered", {{"dead", "dead", "ok"}, {S::Name, S::Name, S::None}}, ""},
+        {"two ways", {{"dead", "dead"}, {S::Name, S::Connect}}, ""},
+        {"a server answered", {{"http-404", "dead"}, {S::None, S::Name}}, ""},
+        {"a transfer cut", {{"timeout", "timeout"}, {S::Later, S::Later}}, ""},
+        {"a single key says nothing of the network", {{"dead", "empty"}, {S::Name, S::None}}, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(network_hint(c.results), c.hint) << c.name;
 }
 
 TEST_F(TvdirProbeTool, StalledAddressesFinishInBoundedTime) {

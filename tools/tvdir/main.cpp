@@ -12,6 +12,7 @@
 #include "directory/page.h"
 #include "platform/http_limits.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -42,15 +43,16 @@ constexpr double kMaxTimeoutSeconds = 600;
 constexpr std::string_view kUsage =
     "usage: tvdir show PAGE\n"
     "       tvdir check [--verbose] [--partial] PAGE\n"
-    "       tvdir probe [--quiet] [--jobs N] [--timeout SECONDS] PAGE   (not on Windows)\n"
+    "       tvdir probe [--quiet] [--jobs N] [--timeout SECONDS] [--max-failed N|P%] PAGE\n"
     "       tvdir import [--verbose] PLAYLIST [--onto PAGE] [--output FILE]\n"
     "PAGE is a file or an http:// or https:// address of a GBK directory page.\n"
     "show   prints every directory value as the portal stores it and the two switches.\n"
     "check  lists what must be fixed, each with its line and byte column (exit 1 when it lists\n"
     "       an error); --verbose names every missing key, --partial accepts missing channel keys.\n"
     "probe  fetches every address the portal would load or open, 8 at a time (--jobs) with 10 s\n"
-    "       each (--timeout); exit 0 when every address with a value answers, 1 when one does\n"
-    "       not, 2 when the page cannot be read; --quiet leaves out keys without a value.\n"
+    "       each (--timeout), connecting included; exit 0 when every address with a value answers\n"
+    "       (or at most N of them, or P% of them, fail: --max-failed), 1 when more fail, 2 when the\n"
+    "       page cannot be read; --quiet leaves out keys without a value. Not on Windows.\n"
     "import writes a directory page made from an M3U stream list (a file or an address): each\n"
     "       channel key gets the first matching stream marked online, or the first; with --onto\n"
     "       the page's other bytes are all kept. --output FILE replaces FILE in one step (it may\n"
@@ -81,7 +83,22 @@ struct Arguments {
     std::string onto;   // import: the page whose other entries are kept
     std::string output; // import: the file the page is written to, instead of standard output
     ProbeSettings probe;
+    // probe: how many keys may fail with exit status 0 still, as a count or a share in percent
+    std::optional<std::pair<double, bool>> max_failed; // (value, is a percentage)
 };
+
+// "N" or "P%": a count of keys, or a share of the keys with a value.
+std::optional<std::pair<double, bool>> parse_max_failed(std::string text) {
+    const bool share = text.ends_with('%');
+    if (share)
+        text.pop_back();
+    char *end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(value) || value < 0 || (share && value > 100) ||
+        (!share && value != std::floor(value)))
+        return std::nullopt;
+    return std::pair{value, share};
+}
 
 std::optional<std::size_t> parse_jobs(std::string_view text) {
     std::size_t jobs = 0;
@@ -138,6 +155,11 @@ std::optional<Arguments> parse(int argc, char **argv) {
             if (!jobs)
                 return std::nullopt;
             a.probe.jobs = *jobs;
+        } else if (a.command == "probe" && (arg == "--max-failed" || arg.starts_with("--max-failed="))) {
+            const auto text = value_of("--max-failed");
+            a.max_failed = text ? parse_max_failed(*text) : std::nullopt;
+            if (!a.max_failed)
+                return std::nullopt;
         } else if (a.command == "probe" && (arg == "--timeout" || arg.starts_with("--timeout="))) {
             const auto text = value_of("--timeout");
             const auto timeout = text ? parse_seconds(*text) : std::nullopt;
@@ -185,9 +207,21 @@ int run_probe(const Arguments &a, const tv::tvdir::PageBytes &page) {
         write(stdout, tv::tvdir::line_of(line) + "\n");
         std::fflush(stdout);
     };
-    const auto statuses = tv::tvdir::probe(tv::tvdir::probe_targets(page.bytes), a.probe, write_line, progress);
-    write(stdout, tv::tvdir::summary_of(statuses) + "\n");
-    return tv::tvdir::all_ok(statuses) ? kClean : kProblemsListed;
+    const auto results = tv::tvdir::probe(tv::tvdir::probe_targets(page.bytes), a.probe, write_line, progress);
+    write(stdout, tv::tvdir::summary_of(results.statuses) + "\n");
+    std::fflush(stdout);
+    if (const std::string hint = tv::tvdir::network_hint(results); !hint.empty())
+        write(stderr, "tvdir: hint: " + hint + "\n");
+    const std::size_t failed = tv::tvdir::failed_count(results.statuses);
+    if (failed == 0)
+        return kClean;
+    if (!a.max_failed)
+        return kProblemsListed;
+    const auto with_value = static_cast<double>(std::count_if(results.statuses.begin(), results.statuses.end(),
+                                                              [](const std::string &s) { return s != "empty"; }));
+    const double allowed =
+        a.max_failed->second ? std::floor(with_value * a.max_failed->first / 100) : a.max_failed->first;
+    return static_cast<double>(failed) <= allowed ? kClean : kProblemsListed;
 }
 #endif
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <optional>
 
 namespace tv::tvdir {
 
@@ -76,6 +77,20 @@ std::string received(std::string_view bytes) {
     return shown_received(bytes);
 }
 
+ProbeStop stop_of(FetchResult::Stop stop) {
+    switch (stop) {
+    case FetchResult::Stop::None:
+        return ProbeStop::None;
+    case FetchResult::Stop::Name:
+        return ProbeStop::Name;
+    case FetchResult::Stop::Connect:
+        return ProbeStop::Connect;
+    case FetchResult::Stop::Later:
+        return ProbeStop::Later;
+    }
+    return ProbeStop::None;
+}
+
 // The steps of a stream after the key's own address answered a playlist, as the portal's player
 // takes them: the playlist, a variant of a master playlist, the first media segment.
 enum class Step { Playlist, Variant, Segment };
@@ -131,6 +146,7 @@ private:
 
     void on_document(const FetchResult &r) {
         started_ = r.started;
+        line_.stopped = stop_of(r.stopped);
         address_ = received(r.final_address);
         switch (r.outcome) {
         case FetchResult::Outcome::TimedOut:
@@ -234,20 +250,21 @@ public:
         while (next_ < lines_.size() && known_[next_]) {
             if (line_done_)
                 line_done_(lines_[next_]);
-            statuses_.push_back(lines_[next_].status);
+            results_.statuses.push_back(lines_[next_].status);
+            results_.stops.push_back(lines_[next_].stopped);
             lines_[next_] = ProbeLine{};
             ++next_;
         }
     }
 
-    std::vector<std::string> statuses() && { return std::move(statuses_); }
+    ProbeResults results() && { return std::move(results_); }
 
 private:
     std::vector<ProbeLine> lines_;
     std::vector<bool> known_;
     const std::function<void(const ProbeLine &)> &line_done_;
     const std::function<void(std::size_t, std::size_t)> &progress_;
-    std::vector<std::string> statuses_;
+    ProbeResults results_;
     std::size_t done_ = 0;
     std::size_t next_ = 0;
 };
@@ -312,9 +329,9 @@ std::string request_address(std::string_view gbk_address) {
     return percent_encoded(trimmed);
 }
 
-std::vector<std::string> probe(const std::vector<ProbeTarget> &targets, const ProbeOptions &options,
-                               const std::function<void(const ProbeLine &)> &line_done,
-                               const std::function<void(std::size_t, std::size_t)> &progress) {
+ProbeResults probe(const std::vector<ProbeTarget> &targets, const ProbeOptions &options,
+                   const std::function<void(const ProbeLine &)> &line_done,
+                   const std::function<void(std::size_t, std::size_t)> &progress) {
     LineWriter writer(targets.size(), line_done, progress);
     FetchPool pool(options.jobs);
     std::vector<std::unique_ptr<KeyProbe>> probes;
@@ -342,7 +359,7 @@ std::vector<std::string> probe(const std::vector<ProbeTarget> &targets, const Pr
         writer.known(i);
     }
     pool.run();
-    return std::move(writer).statuses();
+    return std::move(writer).results();
 }
 
 std::string line_of(const ProbeLine &line) {
@@ -355,6 +372,34 @@ std::string summary_of(const std::vector<std::string> &statuses) {
     const auto failed = static_cast<long>(statuses.size()) - ok - empty;
     return "probed " + std::to_string(statuses.size()) + ": ok " + std::to_string(ok) + ", failed " +
            std::to_string(failed) + ", empty " + std::to_string(empty);
+}
+
+std::size_t failed_count(const std::vector<std::string> &statuses) {
+    return static_cast<std::size_t>(
+        std::count_if(statuses.begin(), statuses.end(), [](const std::string &s) { return s != kOk && s != kEmpty; }));
+}
+
+std::string network_hint(const ProbeResults &results) {
+    std::size_t requested = 0;
+    std::optional<ProbeStop> common;
+    for (std::size_t i = 0; i < results.statuses.size(); ++i) {
+        const std::string &status = results.statuses[i];
+        if (status == kEmpty || status == kNotWeb || status == kTooLong)
+            continue;
+        const ProbeStop stop = results.stops[i];
+        if (stop != ProbeStop::Name && stop != ProbeStop::Connect)
+            return {};
+        if (common && *common != stop)
+            return {};
+        common = stop;
+        ++requested;
+    }
+    if (requested < 2)
+        return {};
+    return *common == ProbeStop::Name
+               ? "no key's host name could be resolved: check this computer's network and name server first"
+               : "no key's server could be connected to (no route, or no answer to connecting): check this "
+                 "computer's network first";
 }
 
 bool all_ok(const std::vector<std::string> &statuses) {

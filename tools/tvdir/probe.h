@@ -43,19 +43,29 @@ struct ProbeOptions {
 
 // The outcome of one key: status ok, empty, not-web, too-long, dead, timeout, http-NNN, download,
 // cannot-show, bad-playlist, bad-variant or bad-segment.
+// Where a key's own address stopped when it got no answer (see FetchResult::Stop).
+enum class ProbeStop { None, Name, Connect, Later };
+
 struct ProbeLine {
     std::string key;
     std::string status;
     long milliseconds = 0;
     std::string detail; // escaped, cut at 64 KiB: the final address after redirects, or the reason
+    ProbeStop stopped = ProbeStop::None;
+};
+
+// What a probe found, key by key in the targets' order.
+struct ProbeResults {
+    std::vector<std::string> statuses;
+    std::vector<ProbeStop> stops;
 };
 
 // Probes every target concurrently. `line_done` is given each line as soon as it and every line
 // before it are known, in the targets' order; `progress` is told how many keys are done after each
 // one finishes. Returns the statuses, in the targets' order.
-std::vector<std::string> probe(const std::vector<ProbeTarget> &targets, const ProbeOptions &options,
-                               const std::function<void(const ProbeLine &)> &line_done,
-                               const std::function<void(std::size_t done, std::size_t total)> &progress = {});
+ProbeResults probe(const std::vector<ProbeTarget> &targets, const ProbeOptions &options,
+                   const std::function<void(const ProbeLine &)> &line_done,
+                   const std::function<void(std::size_t done, std::size_t total)> &progress = {});
 
 // "KEY<TAB>STATUS<TAB>MILLISECONDS<TAB>DETAIL".
 std::string line_of(const ProbeLine &line);
@@ -63,5 +73,12 @@ std::string line_of(const ProbeLine &line);
 std::string summary_of(const std::vector<std::string> &statuses);
 // Whether every key with a value answered ok.
 bool all_ok(const std::vector<std::string> &statuses);
+// How many keys with a value did not answer ok.
+std::size_t failed_count(const std::vector<std::string> &statuses);
+
+// One line for when every key with a value failed, and failed the same way before any server
+// answered (no host name resolved; no connection made): then the fault is most likely this
+// computer's network, not the page. Empty otherwise, and when fewer than two keys were requested.
+std::string network_hint(const ProbeResults &results);
 
 } // namespace tv::tvdir

@@ -102,6 +102,19 @@ FetchResult::Outcome outcome_of(CURLcode code, bool capped, bool cap_reached) {
     }
 }
 
+// Where a request that got no answer stopped, from libcurl's code and the times of its phases.
+FetchResult::Stop stop_of(CURL *easy, CURLcode code) {
+    curl_off_t looked_up = 0;
+    curl_off_t connected = 0;
+    curl_easy_getinfo(easy, CURLINFO_NAMELOOKUP_TIME_T, &looked_up);
+    curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connected);
+    if (code == CURLE_COULDNT_RESOLVE_HOST || (code == CURLE_OPERATION_TIMEDOUT && looked_up == 0))
+        return FetchResult::Stop::Name;
+    if (code == CURLE_COULDNT_CONNECT || (code == CURLE_OPERATION_TIMEDOUT && connected == 0))
+        return FetchResult::Stop::Connect;
+    return FetchResult::Stop::Later;
+}
+
 long milliseconds(std::chrono::milliseconds ms) {
     return static_cast<long>(std::max<std::chrono::milliseconds::rep>(1, ms.count()));
 }
@@ -141,6 +154,10 @@ struct FetchPool::Impl {
             curl_easy_setopt(h, CURLOPT_URL, r.address.c_str()),
             curl_easy_setopt(h, CURLOPT_HTTPGET, 1L),
             curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L),
+            // A name lookup that outlasts the time-out is left to finish on its own thread: without
+            // this, taking the request out of the multi handle waits for the lookup (the system
+            // resolver's own 10 s or more when no name server answers), and the key's time with it.
+            curl_easy_setopt(h, CURLOPT_QUICK_EXIT, 1L),
             curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, limits::kWebProtocols),
             curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L),
             curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : limits::kWebProtocols),
@@ -205,6 +222,8 @@ struct FetchPool::Impl {
         result.past_cap = r->sink->scanner.past_cap();
         result.body = std::move(r->sink->scanner.kept());
         result.started = r->started;
+        if (result.outcome != FetchResult::Outcome::Answered)
+            result.stopped = stop_of(easy, code);
         if (code == CURLE_OUT_OF_MEMORY)
             // libcurl's words for an answer whose header is longer than it reads.
             result.reason = "an answer header longer than libcurl reads (" +

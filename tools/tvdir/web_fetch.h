@@ -42,6 +42,10 @@ struct FetchResult {
     long redirects = 0;                            // redirects followed
     std::string reason;                            // libcurl's words when there was no answer
     std::chrono::steady_clock::time_point started; // when the request left the queue
+    // Where a request without an answer stopped: resolving the host's name, connecting to it (no
+    // route, refused, or no answer to the handshake), or later.
+    enum class Stop { None, Name, Connect, Later };
+    Stop stopped = Stop::None;
 };
 
 // Runs requests, at most `parallel` at a time. A finished request's callback may queue more;
