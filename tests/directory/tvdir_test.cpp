@@ -4,6 +4,7 @@
 #include "core/gbk_convert.h"
 #include "directory/directory_keys.h"
 #include "key_use.h"
+#include "messages.h"
 #include "near_miss.h"
 #include "page_cap.h"
 #include "page_check.h"
@@ -1108,6 +1109,67 @@ TEST_F(TvdirImportFiles, PagesAndListsPastThePortalsCapAreReadWhole) {
     const ToolRun list = run_tvdir({"import", path("long.m3u"), "--onto", data_ + "/clean.htm"});
     EXPECT_EQ(list.exit_code, 0);
     EXPECT_TRUE(list.out == small) << "the long list's page differs";
+}
+
+TEST(TvdirMessages, ChineseFromTheCatalogueEnglishOtherwise) {
+    const struct {
+        bool chinese;
+        std::string_view id;
+        std::vector<std::string_view> args;
+        std::string out;
+    } cases[] = {
+        {true, "{1} keys have no entry", {"3"}, "3 个键没有条目"},
+        {false, "{1} keys have no entry", {"3"}, "3 keys have no entry"},
+        {true,
+         "{1} ({2} entries, the first counts: {3})",
+         {"水平扫描", "2", "第 4 行"},
+         "水平扫描（有 2 个条目，以第一个为准：第 4 行）"},
+        {true, "not in the catalogue: {1}", {"x"}, "not in the catalogue: x"}, // English stands in
+        {true, "{2} before {1}, {3} left as it is", {"a", "b"}, "b before a, {3} left as it is"},
+    };
+    for (const auto &c : cases) {
+        std::string out;
+        if (c.args.size() == 1)
+            out = tr_in(c.chinese, c.id, {c.args[0]});
+        else if (c.args.size() == 2)
+            out = tr_in(c.chinese, c.id, {c.args[0], c.args[1]});
+        else
+            out = tr_in(c.chinese, c.id, {c.args[0], c.args[1], c.args[2]});
+        EXPECT_EQ(out, c.out) << c.id;
+    }
+}
+
+TEST_F(TvdirTool, SpeaksChineseUnderAChineseLocaleAndKeepsItsFindingWords) {
+    const auto set = [](const char *name, const char *value) {
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    };
+    const struct {
+        const char *lc_all, *lang, *language;
+        bool chinese;
+    } cases[] = {
+        {nullptr, "zh_CN.UTF-8", nullptr, true},    {"zh_TW.UTF-8", "en_GB.UTF-8", nullptr, true},
+        {nullptr, "en_US.UTF-8", "zh_CN:en", true}, {nullptr, "zh_CN.UTF-8", "en", false},
+        {"C", "zh_CN.UTF-8", "zh_CN", false}, // LC_ALL=C: messages in English, whatever else says
+        {nullptr, nullptr, nullptr, false},
+    };
+    for (const auto &c : cases) {
+        set("LC_ALL", c.lc_all);
+        unsetenv("LC_MESSAGES");
+        set("LANG", c.lang);
+        set("LANGUAGE", c.language);
+        const auto lines = split_lines(run_tvdir({"check", TVDIR_DATA "/faulty.htm"}).out);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), c.chinese ? "95:1: missing-keys 1 个键没有条目: 央视经济"
+                                          : "95:1: missing-keys 1 key has no entry: 央视经济")
+            << (c.lang ? c.lang : "-");
+        const std::string help = run_tvdir({"--help"}).out;
+        EXPECT_EQ(help.starts_with("用法：tvdir show"), c.chinese) << help.substr(0, 40);
+    }
+    for (const char *name : {"LC_ALL", "LANG", "LANGUAGE"})
+        unsetenv(name);
 }
 
 TEST_F(TvdirTool, NamesTheEncodingOfTheUtf8DemoPage) {

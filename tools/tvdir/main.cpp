@@ -1,5 +1,6 @@
 // tvdir: shows, checks and probes a directory page the way the portal reads it.
 #include "escape.h"
+#include "messages.h"
 #include "output_file.h"
 #include "page_check.h"
 #include "page_dump.h"
@@ -32,6 +33,7 @@
 namespace {
 
 using tv::platform::kBodyCap;
+using tv::tvdir::tr;
 
 constexpr int kClean = 0;
 constexpr int kProblemsListed = 1;
@@ -40,7 +42,7 @@ constexpr int kCannotRun = 2;
 constexpr std::size_t kMaxJobs = 64;
 constexpr double kMaxTimeoutSeconds = 600;
 
-constexpr std::string_view kUsage =
+constexpr std::string_view kUsage = tv::tvdir::message_id(
     "usage: tvdir show PAGE\n"
     "       tvdir check [--verbose] [--partial] PAGE\n"
     "       tvdir probe [--quiet] [--jobs N] [--timeout SECONDS] [--max-failed N|P%] PAGE\n"
@@ -58,7 +60,10 @@ constexpr std::string_view kUsage =
     "       the page's other bytes are all kept. --output FILE replaces FILE in one step (it may\n"
     "       be the --onto page); without it the page goes to standard output, which must not be\n"
     "       the --onto page. What was filled, what stayed empty and which streams matched no key\n"
-    "       go to standard error. Exit 1 when no key was filled.\n";
+    "       go to standard error (--verbose: every entry). Exit 1 when no key was filled.\n"
+    "       A ready page to import onto: the sample GBK page (demo/directory.htm in the source,\n"
+    "       share/doc/tvportal/examples/directory.htm installed):\n"
+    "         tvdir import streams.m3u --onto directory.htm --output my-directory.htm\n");
 
 void write(std::FILE *stream, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stream);
@@ -179,25 +184,25 @@ std::optional<Arguments> parse(int argc, char **argv) {
 
 #ifdef _WIN32
 int run_probe(const Arguments &, const tv::tvdir::PageBytes &) {
-    write(stderr, "tvdir: probe is not available on Windows; run it on Linux\n");
+    write(stderr, tr("tvdir: probe is not available on Windows; run it on Linux\n"));
     return kCannotRun;
 }
 #else
 int run_probe(const Arguments &a, const tv::tvdir::PageBytes &page) {
     if (page.http_status != 0 && page.http_status != 200) {
-        write(stderr, "tvdir: cannot read " + a.page + ": the answer is HTTP " + std::to_string(page.http_status) +
-                          ", not the page\n");
+        write(stderr, tr("tvdir: cannot read {1}: the answer is HTTP {2}, not the page\n",
+                         {a.page, std::to_string(page.http_status)}));
         return kCannotRun;
     }
     if (tv::directory::marked_section(page.bytes).empty()) {
-        write(stderr, "tvdir: " + a.page + " has no marked section with entries; tvdir check explains why\n");
+        write(stderr, tr("tvdir: {1} has no marked section with entries; tvdir check explains why\n", {a.page}));
         return kCannotRun;
     }
     // Lines written to a terminal show the progress themselves; a progress line would break into them.
     const bool show_progress = isatty(STDERR_FILENO) == 1 && isatty(STDOUT_FILENO) != 1;
     const auto progress = [&](std::size_t done, std::size_t total) {
         if (show_progress)
-            write(stderr, "\rtvdir: probed " + std::to_string(done) + " of " + std::to_string(total) +
+            write(stderr, "\r" + tr("tvdir: probed {1} of {2}", {std::to_string(done), std::to_string(total)}) +
                               (done == total ? "\n" : ""));
     };
     // Each line goes out as soon as it is known, so that nothing but the lines still awaited is held.
@@ -211,7 +216,7 @@ int run_probe(const Arguments &a, const tv::tvdir::PageBytes &page) {
     write(stdout, tv::tvdir::summary_of(results.statuses) + "\n");
     std::fflush(stdout);
     if (const std::string hint = tv::tvdir::network_hint(results); !hint.empty())
-        write(stderr, "tvdir: hint: " + hint + "\n");
+        write(stderr, tr("tvdir: hint: {1}\n", {hint}));
     const std::size_t failed = tv::tvdir::failed_count(results.statuses);
     if (failed == 0)
         return kClean;
@@ -239,36 +244,42 @@ std::string import_report(const Arguments &a, const tv::tvdir::Import &import, b
         std::string name = e.title.empty() ? (e.name.empty() ? e.id : e.name) : e.title;
         if (!e.id.empty() && name != e.id)
             name += " (tvg-id " + e.id + ")";
-        return tv::tvdir::escaped_received(name.empty() ? "(no name)" : name);
+        return tv::tvdir::escaped_received(name.empty() ? tr("(no name)") : name);
     };
     std::string report;
     std::size_t unmatched = 0;
     std::size_t passed_over = 0;
     for (const auto &imported : import.entries) {
-        const std::string where =
-            "line " + std::to_string(imported.entry->first_line()) + ": " + named(*imported.entry);
+        const std::string line = std::to_string(imported.entry->first_line());
+        const std::string name = named(*imported.entry);
         if (imported.used)
-            report += "tvdir: " +
-                      (a.verbose ? where + " -> " + std::string(*imported.key)
-                                 : std::string(*imported.key) + " <- " + where) +
-                      "\n";
+            report += a.verbose ? tr("tvdir: line {1}: {2} -> {3}\n", {line, name, *imported.key})
+                                : tr("tvdir: {1} <- line {2}: {3}\n", {*imported.key, line, name});
         else if (imported.key)
             ++passed_over;
         else
             ++unmatched;
         if (a.verbose && !imported.used)
-            report += "tvdir: " + where +
-                      (imported.key ? " matches " + std::string(*imported.key) + ", not used: " + imported.why_not
-                                    : std::string(" matches no key")) +
-                      "\n";
+            report += imported.key ? tr("tvdir: line {1}: {2} matches {3}, not used: {4}\n",
+                                        {line, name, *imported.key, imported.why_not})
+                                   : tr("tvdir: line {1}: {2} matches no key\n", {line, name});
     }
     const std::size_t keys = import.filled.size() + import.kept.size() + import.empty.size();
-    report += "tvdir: filled " + std::to_string(import.filled.size()) + " of " + std::to_string(keys) +
-              " channel keys" + (onto ? ", kept " + std::to_string(import.kept.size()) + " from " + a.onto : "") +
-              ", empty " + std::to_string(import.empty.size()) + "; of " + std::to_string(import.entries.size()) +
-              " entries " + std::to_string(unmatched) + " match no key and " + std::to_string(passed_over) +
-              " were passed over" + (a.verbose ? "" : " (--verbose lists every entry)") + "\n";
-    report += "tvdir: empty " + std::to_string(import.empty.size()) + ":" + joined(import.empty) + "\n";
+    const std::string filled = std::to_string(import.filled.size());
+    const std::string empty = std::to_string(import.empty.size());
+    const std::string entries = std::to_string(import.entries.size());
+    const std::string no_key = std::to_string(unmatched);
+    const std::string over = std::to_string(passed_over);
+    report += onto ? tr("tvdir: filled {1} of {2} channel keys, kept {3} from {4}, empty {5}; of {6} entries {7} "
+                        "match no key and {8} were passed over\n",
+                        {filled, std::to_string(keys), std::to_string(import.kept.size()), a.onto, empty, entries,
+                         no_key, over})
+                   : tr("tvdir: filled {1} of {2} channel keys, empty {3}; of {4} entries {5} match no key and {6} "
+                        "were passed over\n",
+                        {filled, std::to_string(keys), empty, entries, no_key, over});
+    if (!a.verbose)
+        report += tr("tvdir: --verbose lists every entry\n");
+    report += tr("tvdir: empty {1}:{2}\n", {empty, joined(import.empty)});
     return report;
 }
 
@@ -280,7 +291,7 @@ bool write_page(const Arguments &a, std::string_view page) {
         return std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
     }
     if (const auto error = tv::tvdir::write_atomically(a.output, page)) {
-        write(stderr, "tvdir: " + *error + "; " + a.output + " is unchanged\n");
+        write(stderr, tr("tvdir: {1}; {2} is unchanged\n", {*error, a.output}));
         return false;
     }
     return true;
@@ -291,64 +302,64 @@ int run_import(const Arguments &a) {
     // started, and writing it would make the loss final.
     if (!a.onto.empty() && a.output.empty() && !tv::tvdir::is_address_argument(a.onto) &&
         tv::tvdir::standard_output_is(a.onto)) {
-        write(stderr, "tvdir: standard output is " + a.onto +
-                          " itself, which the shell emptied before tvdir started; restore the page and write it "
-                          "with --output " +
-                          a.onto + " instead of >\n");
+        write(stderr, tr("tvdir: standard output is {1} itself, which the shell emptied before tvdir started; "
+                         "restore the page and write it with --output {1} instead of >\n",
+                         {a.onto}));
         return kCannotRun;
     }
     const tv::tvdir::PageBytes list = tv::tvdir::read_whole(a.page);
     if (!list.readable) {
-        write(stderr, "tvdir: cannot read " + list.error + "\n");
+        write(stderr, tr("tvdir: cannot read {1}\n", {list.error}));
         return kCannotRun;
     }
     const tv::tvdir::ListText text = tv::tvdir::list_text(list.bytes);
     if (text.encoding == tv::tvdir::ListText::Encoding::Unknown) {
-        write(stderr, "tvdir: " + a.page +
-                          " is neither UTF-8 nor GBK; convert it to UTF-8 first: iconv -f ENCODING -t "
-                          "UTF-8 " +
-                          a.page + " > list.utf8.m3u\n");
+        write(stderr, tr("tvdir: {1} is neither UTF-8 nor GBK; convert it to UTF-8 first: iconv -f ENCODING -t "
+                         "UTF-8 {1} > list.utf8.m3u\n",
+                         {a.page}));
         return kCannotRun;
     }
     if (text.encoding == tv::tvdir::ListText::Encoding::Gbk)
-        write(stderr, "tvdir: note: " + a.page + " is not UTF-8; it is read as GBK\n");
+        write(stderr, tr("tvdir: note: {1} is not UTF-8; it is read as GBK\n", {a.page}));
     const auto entries = tv::tvdir::read_playlist(text.text);
     if (entries.empty()) {
-        write(stderr, "tvdir: " + a.page + " names no stream\n");
+        write(stderr, tr("tvdir: {1} names no stream\n", {a.page}));
         return kCannotRun;
     }
     std::optional<tv::tvdir::PageBytes> onto;
     if (!a.onto.empty()) {
         onto = tv::tvdir::read_whole(a.onto);
         if (!onto->readable) {
-            write(stderr, "tvdir: cannot read " + onto->error + "\n");
+            write(stderr, tr("tvdir: cannot read {1}\n", {onto->error}));
             return kCannotRun;
         }
     }
     const auto import =
         tv::tvdir::import_streams(entries, onto ? std::optional<std::string_view>(onto->bytes) : std::nullopt);
     if (!import) {
-        write(stderr, "tvdir: " + a.onto + " has no marked section with entries; tvdir check explains why\n");
+        write(stderr, tr("tvdir: {1} has no marked section with entries; tvdir check explains why\n", {a.onto}));
         return kCannotRun;
     }
     if (!import->tangled.empty()) {
         std::string why;
         for (const auto &tangle : import->tangled)
-            why += "tvdir: " + a.onto + " " + tangle + "\n";
-        write(stderr, why + "tvdir: nothing written: editing these entries would change other keys' values\n");
+            why += tr("tvdir: {1} {2}\n", {a.onto, tangle});
+        write(stderr, why + tr("tvdir: nothing written: editing these entries would change other keys' values\n"));
         return kCannotRun;
     }
-    const std::string cap_words = "the " + std::to_string(kBodyCap / (1024 * 1024)) + " MiB (" +
-                                  std::to_string(kBodyCap) + " bytes) the portal reads";
+    const std::string size = std::to_string(import->page.size());
+    const std::string cap = std::to_string(kBodyCap);
     switch (tv::tvdir::cap_effect(import->page, kBodyCap)) {
     case tv::tvdir::CapEffect::NothingRead:
-        write(stderr, "tvdir: nothing written: the page would be " + std::to_string(import->page.size()) +
-                          " bytes and its ////结束 would stand past " + cap_words +
-                          ", so the portal would read no entry; shorten what stands before ////结束\n");
+        write(stderr, tr("tvdir: nothing written: the page would be {1} bytes and its ////结束 would stand past the "
+                         "first {2} bytes (8 MiB), all the portal reads, so the portal would read no entry; shorten "
+                         "what stands before ////结束\n",
+                         {size, cap}));
         return kProblemsListed;
     case tv::tvdir::CapEffect::TailPastCap:
-        write(stderr, "tvdir: note: the page is " + std::to_string(import->page.size()) + " bytes, longer than " +
-                          cap_words + "; the marked section lies within them, the rest is kept but not read\n");
+        write(stderr, tr("tvdir: note: the page is {1} bytes, longer than the {2} bytes (8 MiB) the portal reads; "
+                         "the marked section lies within them, the rest is kept but not read\n",
+                         {size, cap}));
         break;
     case tv::tvdir::CapEffect::None:
         break;
@@ -369,12 +380,12 @@ int main(int argc, char **argv) {
     SetConsoleOutputCP(CP_UTF8);
 #endif
     if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-        write(stdout, kUsage);
+        write(stdout, tr(kUsage));
         return kClean;
     }
     const auto arguments = parse(argc, argv);
     if (!arguments) {
-        write(stderr, kUsage);
+        write(stderr, tr(kUsage));
         return kCannotRun;
     }
     const Arguments &a = *arguments;
@@ -383,16 +394,16 @@ int main(int argc, char **argv) {
 
     const tv::tvdir::PageBytes page = tv::tvdir::read_page(a.page);
     if (!page.readable) {
-        write(stderr, "tvdir: cannot read " + page.error + "\n");
+        write(stderr, tr("tvdir: cannot read {1}\n", {page.error}));
         return kCannotRun;
     }
 
     if (page.past_cap.cut && a.command != "check")
-        write(stderr, "tvdir: " + a.page + ": " + tv::tvdir::cap_note(page.past_cap, kBodyCap) + "\n");
+        write(stderr, tr("tvdir: {1}: {2}\n", {a.page, tv::tvdir::cap_note(page.past_cap, kBodyCap)}));
 
     if (a.command == "show") {
         if (page.http_status != 0 && page.http_status != 200)
-            write(stderr, "tvdir: " + a.page + " answered HTTP " + std::to_string(page.http_status) + "\n");
+            write(stderr, tr("tvdir: {1} answered HTTP {2}\n", {a.page, std::to_string(page.http_status)}));
         write(stdout, tv::tvdir::dump_page(page.bytes));
         return kClean;
     }

@@ -4,6 +4,7 @@
 #include "chinese_forms.h"
 #include "core/gbk_convert.h"
 #include "directory/directory_keys.h"
+#include "messages.h"
 #include "page_dump.h"
 
 #include <algorithm>
@@ -186,19 +187,19 @@ using Faults = std::vector<std::pair<std::string_view, std::string>>;
 Faults form_faults(const Tag &tag, SignKind sign, std::string_view raw_key, std::size_t key_size) {
     Faults faults;
     if (tag.full_width)
-        faults.emplace_back("full-width-tag", "an entry starts with the ASCII <p>, not a full-width ＜p＞ or ｐ");
+        faults.emplace_back("full-width-tag", tr("an entry starts with the ASCII <p>, not a full-width ＜p＞ or ｐ"));
     else if (tag.upper)
-        faults.emplace_back("upper-case-tag", "an entry starts with lower-case <p>");
+        faults.emplace_back("upper-case-tag", tr("an entry starts with lower-case <p>"));
     if (tag.attributes)
-        faults.emplace_back("tag-attributes", "an entry starts with a bare <p>, without attributes");
+        faults.emplace_back("tag-attributes", tr("an entry starts with a bare <p>, without attributes"));
     if (std::any_of(raw_key.begin(), raw_key.end(), is_line_break))
-        faults.emplace_back("line-break-in-entry", "<p>, the key and = must stand on one line");
+        faults.emplace_back("line-break-in-entry", tr("<p>, the key and = must stand on one line"));
     else if (key_size != raw_key.size())
-        faults.emplace_back("blank-around-key", "no blank may stand between <p>, the key and =");
+        faults.emplace_back("blank-around-key", tr("no blank may stand between <p>, the key and ="));
     if (sign == SignKind::FullWidthEquals)
-        faults.emplace_back("full-width-equals", "the sign must be the ASCII =, not the full-width ＝");
+        faults.emplace_back("full-width-equals", tr("the sign must be the ASCII =, not the full-width ＝"));
     else if (sign == SignKind::Colon || sign == SignKind::FullWidthColon)
-        faults.emplace_back("colon-for-equals", "the key is followed by the ASCII =, not a colon");
+        faults.emplace_back("colon-for-equals", tr("the key is followed by the ASCII =, not a colon"));
     return faults;
 }
 
@@ -209,21 +210,18 @@ void add_key_fault(Faults &faults, const std::string &key, const std::string &ut
         return;
     std::string why = escaped_utf8(key);
     if (half_width(utf8_key) != utf8_key) {
-        faults.emplace_back("full-width-key", why +
-                                                  " is written with full-width letters, digits or signs: write "
-                                                  "<p>" +
-                                                  reads + "=");
+        faults.emplace_back("full-width-key",
+                            tr("{1} is written with full-width letters, digits or signs: write <p>{2}=", {why, reads}));
         return;
     }
     if (is_known(plain)) {
         if (simplified(utf8_key) != utf8_key)
-            faults.emplace_back("traditional-key", "the key is written in traditional characters");
+            faults.emplace_back("traditional-key", tr("the key is written in traditional characters"));
     } else if (channel_key_of(plain)) {
-        faults.emplace_back(
-            "channel-name-as-key",
-            why.append(" is what the channel is called, not its key: write <p>").append(reads).append("="));
+        faults.emplace_back("channel-name-as-key",
+                            tr("{1} is what the channel is called, not its key: write <p>{2}=", {why, reads}));
     } else {
-        faults.emplace_back("unknown-key", why.append(" is not a key; the nearest key is ").append(reads));
+        faults.emplace_back("unknown-key", tr("{1} is not a key; the nearest key is {2}", {why, reads}));
     }
 }
 
@@ -253,8 +251,7 @@ std::vector<NearMiss> near_misses(std::string_view section) {
             Faults faults = form_faults(tag, sign->kind, raw_key, key.size());
             add_key_fault(faults, key, utf8_key, plain, reads);
             for (auto &[name, why] : faults) {
-                std::string detail = shown;
-                detail.append(" is not read as ").append(reads).append(": ").append(why);
+                std::string detail = tr("{1} is not read as {2}: {3}", {shown, reads, why});
                 out.push_back({i, std::string(name), std::move(detail), meant});
             }
         }

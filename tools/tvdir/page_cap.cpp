@@ -1,8 +1,10 @@
 #include "page_cap.h"
 
 #include "core/gbk_convert.h"
+#include "messages.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace tv::tvdir {
 
@@ -68,16 +70,22 @@ PastCap CapScanner::past_cap() const {
 }
 
 std::string cap_note(const PastCap &past, std::size_t cap) {
-    std::string note = std::string("the page is ") + (past.whole ? "" : "more than ") + std::to_string(past.size) +
-                       " bytes; the portal reads only its first " + std::to_string(cap / (1024 * 1024)) + " MiB (" +
-                       std::to_string(cap) + " bytes), and so does tvdir";
-    const auto where = [](const MarkerPlace &m) {
-        return " at byte " + std::to_string(m.offset) + " (line " + std::to_string(m.line) + ")";
+    const std::vector<std::string> sizes = {std::to_string(past.size), std::to_string(cap / (1024 * 1024)),
+                                            std::to_string(cap)};
+    std::string note = past.whole ? tr("the page is {1} bytes; the portal reads only its first {2} MiB ({3} bytes), "
+                                       "and so does tvdir",
+                                       {sizes[0], sizes[1], sizes[2]})
+                                  : tr("the page is more than {1} bytes; the portal reads only its first {2} MiB ({3} "
+                                       "bytes), and so does tvdir",
+                                       {sizes[0], sizes[1], sizes[2]});
+    const auto past_them = [](std::string_view marker, const MarkerPlace &m) {
+        return tr("; {1} stands past them, at byte {2} (line {3})",
+                  {marker, std::to_string(m.offset), std::to_string(m.line)});
     };
     if (past.start_marker)
-        note += "; ////开始 stands past them," + where(*past.start_marker);
+        note += past_them("////开始", *past.start_marker);
     else if (past.end_marker)
-        note += "; ////结束 stands past them," + where(*past.end_marker);
+        note += past_them("////结束", *past.end_marker);
     return note;
 }
 

@@ -9,6 +9,7 @@
 #include "directory_access/directory_read.h"
 #include "directory_access/links.h"
 #include "key_use.h"
+#include "messages.h"
 #include "near_miss.h"
 #include "page_dump.h"
 #include "platform/http_limits.h"
@@ -54,7 +55,7 @@ public:
     }
     std::string where(std::size_t offset) const {
         const Finding f = finding({offset, {}, {}});
-        return "line " + std::to_string(f.line);
+        return tr("line {1}", {std::to_string(f.line)});
     }
 
 private:
@@ -146,8 +147,9 @@ void check_address_blanks(std::string_view utf8_key, std::string_view value, std
     const auto line_break = value.find_first_of("\r\n\t");
     if (line_break != std::string_view::npos) {
         out.push_back({value_offset + line_break, "line-break-in-address",
-                       concat({utf8_key, ": the browser takes line breaks and tabs out of the address, so the "
-                                         "address requested is not the one written: write the value on one line"})});
+                       tr("{1}: the browser takes line breaks and tabs out of the address, so the address requested is "
+                          "not the one written: write the value on one line",
+                          {utf8_key})});
         return;
     }
     std::size_t trailing = value.size();
@@ -155,8 +157,9 @@ void check_address_blanks(std::string_view utf8_key, std::string_view value, std
         --trailing;
     if (trailing < value.size())
         out.push_back({value_offset + trailing, "blank-in-address",
-                       concat({utf8_key, ": a blank ends the value and stays in the address (a space reaches the "
-                                         "player page as %20): remove it"})});
+                       tr("{1}: a blank ends the value and stays in the address (a space reaches the player page as "
+                          "%20): remove it",
+                          {utf8_key})});
 }
 
 // `runs_on`: the value swallowed the entries after it, so what lies in it is not the maintainer's value.
@@ -182,8 +185,9 @@ void check_value(std::string_view utf8_key, std::string_view value, std::size_t 
         else if (!begins_with_number(value))
             out.push_back({value_offset, "switch-not-a-number", shown});
         else if (!directory::switch_on(value, "0") && !explicit_zero(value))
-            out.push_back({value_offset, "switch-reads-off",
-                           shown + " reads as off (on is a number above 0.0000001): write 1 for on, 0 for off"});
+            out.push_back(
+                {value_offset, "switch-reads-off",
+                 tr("{1} reads as off (on is a number above 0.0000001): write 1 for on, 0 for off", {shown})});
         return;
     }
     if (!holds_address(use))
@@ -195,8 +199,8 @@ void check_value(std::string_view utf8_key, std::string_view value, std::size_t 
             ++lead;
         const bool blank_before = lead > 0 && directory::is_web_address(value.substr(lead));
         out.push_back({value_offset, "not-a-web-address",
-                       value.empty()  ? shown + " (empty)"
-                       : blank_before ? shown + " (a blank stands before the address: remove it)"
+                       value.empty()  ? tr("{1} (empty)", {shown})
+                       : blank_before ? tr("{1} (a blank stands before the address: remove it)", {shown})
                                       : shown});
         return;
     }
@@ -204,8 +208,8 @@ void check_value(std::string_view utf8_key, std::string_view value, std::size_t 
         check_address_blanks(utf8_key, value, value_offset, out);
     if (const auto reference = character_reference(value))
         out.push_back({value_offset + reference->first, "character-reference",
-                       concat({utf8_key, ": ", reference->second,
-                               " stays in the address as it is written; the portal does not decode it"}),
+                       tr("{1}: {2} stays in the address as it is written; the portal does not decode it",
+                          {utf8_key, reference->second}),
                        true});
 }
 
@@ -223,15 +227,15 @@ bool check_key(std::string_view section, std::size_t section_offset, std::size_t
         out.push_back({section_offset + at, "unclosed-entry", std::string(utf8_key)});
     if (entries.size() > 1)
         out.push_back({section_offset + entries[1], "duplicate-key",
-                       concat({utf8_key, " (", std::to_string(entries.size()),
-                               " entries, the first counts: ", positions.where(section_offset + at), ")"})});
+                       tr("{1} ({2} entries, the first counts: {3})",
+                          {utf8_key, std::to_string(entries.size()), positions.where(section_offset + at)})});
     if (!close)
         return true;
     const std::string_view value = section.substr(start, *close - start);
     const auto inner = entry_inside(index, start, *close);
     if (inner)
         out.push_back(
-            {section_offset + at, "entry-inside-value", concat({utf8_key, " (its value runs into <p>", *inner, "=)"})});
+            {section_offset + at, "entry-inside-value", tr("{1} (its value runs into <p>{2}=)", {utf8_key, *inner})});
     check_value(utf8_key, value, section_offset + start, section_offset + at, inner.has_value(), out, named);
     return true;
 }
@@ -323,10 +327,10 @@ bool check_encoding(std::string_view text, std::vector<Raw> &out) {
 bool check_markers(std::string_view text, const Positions &positions, const PastCap &past, std::vector<Raw> &out) {
     // A marker that stands past the cap: where, in words that say why it is not read.
     const auto past_the_cap = [&](const std::optional<MarkerPlace> &marker, std::string_view name) {
-        return concat({" in the first ", std::to_string(kBodyCap / (1024 * 1024)),
-                       " MiB, which is all the portal reads, so it reads no entry; ", name,
-                       " stands past them, at byte ", std::to_string(marker->offset), " (line ",
-                       std::to_string(marker->line), ")"});
+        return tr(" in the first {1} MiB, which is all the portal reads, so it reads no entry; {2} stands past "
+                  "them, at byte {3} (line {4})",
+                  {std::to_string(kBodyCap / (1024 * 1024)), name, std::to_string(marker->offset),
+                   std::to_string(marker->line)});
     };
     const std::string &start_marker = gbk(kStartMarker);
     const std::string &end_marker = gbk(kEndMarker);
@@ -335,23 +339,24 @@ bool check_markers(std::string_view text, const Positions &positions, const Past
     if (!start) {
         out.push_back({0, "missing-start-marker",
                        past.cut && past.start_marker
-                           ? concat({"no ", kStartMarker, past_the_cap(past.start_marker, kStartMarker)})
-                           : concat({"no ", kStartMarker, " on the page: the portal reads no entry"})});
+                           ? tr("no {1}", {kStartMarker}) + past_the_cap(past.start_marker, kStartMarker)
+                           : tr("no {1} on the page: the portal reads no entry", {kStartMarker})});
         return false;
     }
     if (gbk_find(text.substr(*start + start_marker.size()), end_marker))
         return true;
     if (first_end && *first_end < *start) {
-        out.push_back({*first_end, "markers-swapped",
-                       concat({kEndMarker, " stands before ", kStartMarker, " (", positions.where(*start),
-                               "); the portal reads from ", kStartMarker, " to the first ", kEndMarker,
-                               " after it, so it reads no entry"})});
+        out.push_back(
+            {*first_end, "markers-swapped",
+             tr("{1} stands before {2} ({3}); the portal reads from {2} to the first {1} after it, so it reads "
+                "no entry",
+                {kEndMarker, kStartMarker, positions.where(*start)})});
         return false;
     }
     out.push_back({*start, "missing-end-marker",
                    past.cut && past.end_marker
-                       ? concat({"no ", kEndMarker, " after ", kStartMarker, past_the_cap(past.end_marker, kEndMarker)})
-                       : concat({"no ", kEndMarker, " after ", kStartMarker, ": the portal reads no entry"})});
+                       ? tr("no {1} after {2}", {kEndMarker, kStartMarker}) + past_the_cap(past.end_marker, kEndMarker)
+                       : tr("no {1} after {2}: the portal reads no entry", {kEndMarker, kStartMarker})});
     return false;
 }
 
@@ -360,13 +365,13 @@ void report_missing(const std::vector<std::string_view> &missing, std::size_t of
     if (missing.empty())
         return;
     std::string detail =
-        std::to_string(missing.size()) + (missing.size() == 1 ? " key has" : " keys have") + " no entry";
+        missing.size() == 1 ? tr("1 key has no entry") : tr("{1} keys have no entry", {std::to_string(missing.size())});
     if (verbose || missing.size() <= kMissingKeysNamed) {
         detail += ":";
         for (const auto key : missing)
             detail.append(" ").append(key);
     } else {
-        detail += " (--verbose names them; --partial accepts missing channel keys)";
+        detail += tr(" (--verbose names them; --partial accepts missing channel keys)");
     }
     out.push_back({offset, "missing-keys", detail});
 }
@@ -398,8 +403,8 @@ std::vector<Finding> check_page(std::string_view body, const CheckOptions &optio
 
     if (options.http_status != 0 && options.http_status != 200)
         raw.push_back({0, "http-status",
-                       "the address answered HTTP " + std::to_string(options.http_status) +
-                           "; the portal reads that answer's body as the page"});
+                       tr("the address answered HTTP {1}; the portal reads that answer's body as the page",
+                          {std::to_string(options.http_status)})});
 
     if (options.past_cap.cut)
         raw.push_back({0, "page-cut", cap_note(options.past_cap, kBodyCap), true});
@@ -414,8 +419,8 @@ std::vector<Finding> check_page(std::string_view body, const CheckOptions &optio
 
     if (text.size() < body.size() && gbk_find(body.substr(text.size()), gbk(kEndMarker)))
         raw.push_back({text.size(), "zero-byte",
-                       "the page text ends at this zero byte (offset " + std::to_string(text.size()) +
-                           "), before the end marker"});
+                       tr("the page text ends at this zero byte (offset {1}), before the end marker",
+                          {std::to_string(text.size())})});
 
     if (check_markers(text, positions, options.past_cap, raw)) {
         const std::string_view section = directory::marked_section(body);

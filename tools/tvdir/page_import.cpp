@@ -7,6 +7,7 @@
 #include "directory/page.h"
 #include "directory_access/links.h"
 #include "key_use.h"
+#include "messages.h"
 
 #include <algorithm>
 #include <array>
@@ -92,19 +93,21 @@ std::optional<std::string> tangle_of(std::string_view page, std::size_t section_
                                      const EntryPlaces::Place &place, const EntryPlaces &places) {
     const auto line = [&](std::size_t at) { return std::to_string(line_at(page, section_at + at)); };
     if (!place.close)
-        return "line " + line(place.lead) + ": the entry of " + std::string(key) +
-               " has no </p> before ////结束; close it, and check that its value is what you meant";
+        return tr("line {1}: the entry of {2} has no </p> before ////结束; close it, and check that its value is what "
+                  "you meant",
+                  {line(place.lead), key});
     for (const auto &[at, other] : places.leads)
         if (at > place.lead && at < *place.close)
-            return "line " + line(place.lead) + ": the value of " + std::string(key) + " runs into <p>" +
-                   std::string(other) + "= on line " + line(at) + " (its </p> is missing); end it with </p>";
+            return tr("line {1}: the value of {2} runs into <p>{3}= on line {4} (its </p> is missing); end it with "
+                      "</p>",
+                      {line(place.lead), key, other, line(at)});
     for (std::size_t k = 0; k < directory::kKeys.size(); ++k) {
         const auto &outer = places.first[k];
         if (outer && directory::kKeys[k].key != key && outer->value <= place.lead &&
             (!outer->close || place.lead < *outer->close))
-            return "line " + line(place.lead) + ": the entry of " + std::string(key) + " stands inside the value of " +
-                   std::string(directory::kKeys[k].key) + " (line " + line(outer->lead) +
-                   "), whose </p> is missing; end that value with </p>";
+            return tr("line {1}: the entry of {2} stands inside the value of {3} (line {4}), whose </p> is missing; "
+                      "end that value with </p>",
+                      {line(place.lead), key, directory::kKeys[k].key, line(outer->lead)});
     }
     return std::nullopt;
 }
@@ -152,10 +155,10 @@ std::optional<std::string> onto(std::string_view page, const std::map<std::strin
         for (std::size_t k = 0; k < directory::kKeys.size(); ++k) {
             const auto &place = places.first[k];
             if (place && !place->close && !values.contains(directory::kKeys[k].key))
-                tangled.push_back("line " + std::to_string(line_at(page, section_at + place->lead)) +
-                                  ": the entry of " + std::string(directory::kKeys[k].key) +
-                                  " has no </p> before ////结束, so the entries added there would become its value; "
-                                  "close it first");
+                tangled.push_back(
+                    tr("line {1}: the entry of {2} has no </p> before ////结束, so the entries added "
+                       "there would become its value; close it first",
+                       {std::to_string(line_at(page, section_at + place->lead)), directory::kKeys[k].key}));
         }
     if (!tangled.empty())
         return std::string();
@@ -209,14 +212,15 @@ void sort_channel_keys(const std::map<std::string_view, std::string> &values, Im
 
 // Why an entry for a key was passed over for the one chosen.
 std::string passed_over_because(const StreamEntry &entry, const StreamEntry &chosen, std::string_view key) {
-    const std::string other = "another entry for " + std::string(key);
     if (rank(chosen) < rank(entry))
-        return chosen.online == true ? other + " is marked online" : "it is marked offline and " + other + " is not";
+        return chosen.online == true ? tr("another entry for {1} is marked online", {key})
+                                     : tr("it is marked offline and another entry for {1} is not", {key});
     if (chosen.resolution > entry.resolution)
-        return other + " has a higher resolution (" + std::to_string(chosen.resolution) + " lines)";
+        return tr("another entry for {1} has a higher resolution ({2} lines)",
+                  {key, std::to_string(chosen.resolution)});
     if (entry.part_time && !chosen.part_time)
-        return "it is marked Not 24/7 and " + other + " is not";
-    return other + " came first";
+        return tr("it is marked Not 24/7 and another entry for {1} is not", {key});
+    return tr("another entry for {1} came first", {key});
 }
 } // namespace
 
@@ -236,7 +240,7 @@ std::optional<Import> import_streams(const std::vector<StreamEntry> &entries,
         const StreamEntry &entry = entries[i];
         ImportedEntry imported{&entry, key_of(entry), false, {}};
         if (imported.key && !directory::is_web_address(entry.address))
-            imported.why_not = "its address is not an http or https address";
+            imported.why_not = tr("its address is not an http or https address");
         else if (imported.key) {
             const auto it = chosen.find(*imported.key);
             if (it == chosen.end() || better(entry, entries[it->second]))

@@ -8,6 +8,7 @@
 #include "escape.h"
 #include "hls_playlist.h"
 #include "key_use.h"
+#include "messages.h"
 #include "platform/http_limits.h"
 #include "playback/channels.h"
 #include "web_fetch.h"
@@ -397,9 +398,9 @@ std::string network_hint(const ProbeResults &results) {
     if (requested < 2)
         return {};
     return *common == ProbeStop::Name
-               ? "no key's host name could be resolved: check this computer's network and name server first"
-               : "no key's server could be connected to (no route, or no answer to connecting): check this "
-                 "computer's network first";
+               ? tr("no key's host name could be resolved: check this computer's network and name server first")
+               : tr("no key's server could be connected to (no route, or no answer to connecting): check this "
+                    "computer's network first");
 }
 
 bool all_ok(const std::vector<std::string> &statuses) {

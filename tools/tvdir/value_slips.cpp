@@ -3,6 +3,7 @@
 #include "core/gbk_convert.h"
 #include "directory/directory_keys.h"
 #include "escape.h"
+#include "messages.h"
 
 #include <algorithm>
 #include <optional>
@@ -99,25 +100,28 @@ std::optional<ValueSlip> address_character(std::string_view utf8_key, std::strin
         const bool joins = address_follows(value, i + 2);
         if (const char ascii = ascii_of(character)) {
             const std::string detail =
-                joins ? key + ": the full-width " + shown +
-                            " joins two addresses into one value, which the portal loads as one address: keep one"
-                      : key + ": the full-width " + shown + " is no part of an address: write the ASCII \"" +
-                            std::string(1, ascii) + "\" instead";
+                joins ? tr("{1}: the full-width {2} joins two addresses into one value, which the portal loads as one "
+                           "address: keep one",
+                           {key, shown})
+                      : tr("{1}: the full-width {2} is no part of an address: write the ASCII \"{3}\" instead",
+                           {key, shown, std::string(1, ascii)});
             return ValueSlip{i, "full-width-in-address", detail, false, {}};
         }
         if (byte_at(character, 0) == kPunctuationRow) {
-            const std::string what = character == "\xA1\xA1" ? "the ideographic space" : "the Chinese " + shown;
+            const std::string what =
+                character == "\xA1\xA1" ? tr("the ideographic space") : tr("the Chinese {1}", {shown});
             const std::string detail =
-                joins ? key + ": " + what +
-                            " joins two addresses into one value, which the portal loads as one address: keep one"
-                      : key + ": " + what + " is no part of an address: remove it";
+                joins ? tr("{1}: {2} joins two addresses into one value, which the portal loads as one address: keep "
+                           "one",
+                           {key, what})
+                      : tr("{1}: {2} is no part of an address: remove it", {key, what});
             return ValueSlip{i, "full-width-in-address", detail, false, {}};
         }
         return ValueSlip{i,
                          "non-ascii-in-address",
-                         key + ": the browser sends " + shown + " as UTF-8, percent-encoded (" +
-                             percent_utf8(character) +
-                             "); if the server expects other bytes, write them percent-encoded",
+                         tr("{1}: the browser sends {2} as UTF-8, percent-encoded ({3}); if the server expects other "
+                            "bytes, write them percent-encoded",
+                            {key, shown, percent_utf8(character)}),
                          true,
                          {}};
     }
@@ -137,8 +141,9 @@ std::vector<ValueSlip> value_slips(std::string_view utf8_key, std::string_view v
         if (const auto length = full_width_spelling(value, i, "</p>")) {
             out.push_back({i,
                            "full-width-close",
-                           std::string(utf8_key) + ": " + escaped_utf8(value.substr(i, *length)) +
-                               " does not end the value, only the ASCII </p> does: the value runs on to the next </p>",
+                           tr("{1}: {2} does not end the value, only the ASCII </p> does: the value runs on to the "
+                              "next </p>",
+                              {utf8_key, escaped_utf8(value.substr(i, *length))}),
                            false,
                            {}});
             full_width_close = true;
@@ -148,9 +153,9 @@ std::vector<ValueSlip> value_slips(std::string_view utf8_key, std::string_view v
             if (!named.empty()) {
                 const std::size_t at = i - gbk(named).size();
                 out.push_back({at, "key-inside-value",
-                               std::string(utf8_key) + ": its value holds " + std::string(named) +
-                                   "= (two entries in one): end the value with </p> and write <p>" +
-                                   std::string(named) + "=…</p> as an entry of its own",
+                               tr("{1}: its value holds {2}= (two entries in one): end the value with </p> and write "
+                                  "<p>{2}=…</p> as an entry of its own",
+                                  {utf8_key, named}),
                                false, named});
             }
         }
