@@ -255,13 +255,14 @@ void check_gbk(std::string_view text, std::size_t from, std::vector<Raw> &out) {
             first = i;
         if (invalid < kInvalidOffsetsListed)
             out.push_back({i, "invalid-gbk",
-                           std::string("byte 0x") + kHex[byte >> 4] + kHex[byte & 0xF] + " (offset " +
-                               std::to_string(i) + " counted from 0)"});
+                           tr("byte 0x{1} (offset {2} counted from 0)",
+                              {std::string{kHex[byte >> 4], kHex[byte & 0xF]}, std::to_string(i)})});
         ++invalid;
         ++i;
     }
     if (invalid > 0)
-        out.push_back({first, "invalid-gbk-count", std::to_string(invalid) + (invalid == 1 ? " byte" : " bytes")});
+        out.push_back(
+            {first, "invalid-gbk-count", invalid == 1 ? tr("1 byte") : tr("{1} bytes", {std::to_string(invalid)})});
 }
 
 // Offset of the first character beyond ASCII when all of text is valid UTF-8 and has one.
@@ -289,20 +290,21 @@ bool all_gbk(std::string_view text) {
 }
 
 // iconv stops at the byte-order mark, which GBK has no character for: the recipe leaves it out first.
-constexpr std::string_view kConvertWithoutBom =
-    "; the portal reads GBK and finds neither marker nor key: convert the page without its byte-order mark "
-    "(tail -c +4 directory.htm | iconv -f UTF-8 -t GBK > directory.gbk.htm, see the guide)";
-constexpr std::string_view kConvert = "; the portal reads GBK and finds neither marker nor key: convert the page "
-                                      "(iconv -f UTF-8 -t GBK, see the guide)";
+constexpr std::string_view kUtf8WithBom = message_id(
+    "the page is UTF-8 (it starts with a UTF-8 byte-order mark); the portal reads GBK and finds neither marker nor "
+    "key: convert the page without its byte-order mark (tail -c +4 directory.htm | iconv -f UTF-8 -t GBK > "
+    "directory.gbk.htm, see the guide)");
+constexpr std::string_view kUtf8 = message_id("the page is UTF-8; the portal reads GBK and finds neither marker nor "
+                                              "key: convert the page (iconv -f UTF-8 -t GBK, see the guide)");
 
 // An encoding the portal cannot read. Returns true when that is the whole story: every other
 // finding would only follow from it.
 bool check_encoding(std::string_view text, std::vector<Raw> &out) {
     if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
         out.push_back({0, "encoding",
-                       std::string("the page is UTF-16 (it starts with the byte-order mark ") +
-                           (text[0] == '\xFF' ? "FF FE" : "FE FF") +
-                           "); the portal reads GBK: convert the page (iconv -f UTF-16 -t GBK)"});
+                       tr("the page is UTF-16 (it starts with the byte-order mark {1}); the portal reads GBK: "
+                          "convert the page (iconv -f UTF-16 -t GBK)",
+                          {text[0] == '\xFF' ? "FF FE" : "FE FF"})});
         return true;
     }
     const bool bom = text.starts_with(kUtf8Bom);
@@ -310,16 +312,14 @@ bool check_encoding(std::string_view text, std::vector<Raw> &out) {
     const auto first = first_utf8_character(rest);
     const bool gbk_markers = gbk_find(rest, gbk(kStartMarker)).has_value();
     if (first && (bom || !gbk_markers || !all_gbk(rest))) {
-        out.push_back({bom ? 0 : *first, "encoding",
-                       bom ? std::string("the page is UTF-8 (it starts with a UTF-8 byte-order mark)") +
-                                 std::string(kConvertWithoutBom)
-                           : "the page is UTF-8" + std::string(kConvert)});
+        out.push_back({bom ? 0 : *first, "encoding", tr(bom ? kUtf8WithBom : kUtf8)});
         return true;
     }
     if (bom)
         out.push_back({0, "encoding",
-                       "the page starts with a UTF-8 byte-order mark (EF BB BF) before GBK text; the portal "
-                       "takes it for text: save the page without it (tail -c +4 directory.htm > directory.new.htm)"});
+                       tr("the page starts with a UTF-8 byte-order mark (EF BB BF) before GBK text; the portal "
+                          "takes it for text: save the page without it (tail -c +4 directory.htm > "
+                          "directory.new.htm)")});
     return false;
 }
 
