@@ -70,26 +70,26 @@ bool plays_a_channel(std::string_view key) {
 
 } // namespace
 
-std::string alias_form(std::string_view utf8_text) {
-    const std::string folded = simplified(half_width(utf8_text));
-    std::string_view utf8_name = folded;
-    if (utf8_name.size() > 3 && (utf8_name.ends_with(".cn") || utf8_name.ends_with(".CN")))
-        utf8_name.remove_suffix(3);
+std::string alias_form(std::string_view utf8_name) {
+    const std::string folded = simplified(half_width(utf8_name));
+    std::string_view rest = folded;
+    if (rest.size() > 3 && (rest.ends_with(".cn") || rest.ends_with(".CN")))
+        rest.remove_suffix(3);
     std::string form;
-    form.reserve(utf8_name.size());
-    while (!utf8_name.empty()) {
+    form.reserve(rest.size());
+    while (!rest.empty()) {
         bool skipped = false;
         for (const std::string_view ignored : kIgnored)
-            if (utf8_name.starts_with(ignored)) {
-                utf8_name.remove_prefix(ignored.size());
+            if (rest.starts_with(ignored)) {
+                rest.remove_prefix(ignored.size());
                 skipped = true;
                 break;
             }
         if (skipped)
             continue;
-        const char c = utf8_name.front();
+        const char c = rest.front();
         form += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-        utf8_name.remove_prefix(1);
+        rest.remove_prefix(1);
     }
     // Brackets and quality words may follow each other: "CCTV-1 HD (1080p)".
     while (drop_quality_mark(form))

@@ -237,32 +237,39 @@ std::string joined(const std::vector<std::string_view> &keys) {
     return out;
 }
 
+// How the report names an entry of a stream list: its title (else its names), with its tvg-id.
+std::string named(const tv::tvdir::StreamEntry &e) {
+    std::string name = e.title.empty() ? (e.name.empty() ? e.id : e.name) : e.title;
+    if (!e.id.empty() && name != e.id)
+        name += " (tvg-id " + e.id + ")";
+    return tv::tvdir::escaped_received(name.empty() ? tr("(no name)") : name);
+}
+
+// What became of one entry: the key it filled (and, with --verbose, why it was passed over or
+// that it matches no key).
+std::string entry_report(const tv::tvdir::ImportedEntry &imported, bool verbose) {
+    const std::string line = std::to_string(imported.entry->first_line());
+    const std::string name = named(*imported.entry);
+    if (imported.used)
+        return verbose ? tr("tvdir: line {1}: {2} -> {3}\n", {line, name, *imported.key})
+                       : tr("tvdir: {1} <- line {2}: {3}\n", {*imported.key, line, name});
+    if (!verbose)
+        return {};
+    return imported.key
+               ? tr("tvdir: line {1}: {2} matches {3}, not used: {4}\n", {line, name, *imported.key, imported.why_not})
+               : tr("tvdir: line {1}: {2} matches no key\n", {line, name});
+}
+
 // What became of a stream list: by default each filled key with the entry it came from and the
 // counts; with --verbose every entry of the list.
 std::string import_report(const Arguments &a, const tv::tvdir::Import &import, bool onto) {
-    const auto named = [](const tv::tvdir::StreamEntry &e) {
-        std::string name = e.title.empty() ? (e.name.empty() ? e.id : e.name) : e.title;
-        if (!e.id.empty() && name != e.id)
-            name += " (tvg-id " + e.id + ")";
-        return tv::tvdir::escaped_received(name.empty() ? tr("(no name)") : name);
-    };
     std::string report;
     std::size_t unmatched = 0;
     std::size_t passed_over = 0;
     for (const auto &imported : import.entries) {
-        const std::string line = std::to_string(imported.entry->first_line());
-        const std::string name = named(*imported.entry);
-        if (imported.used)
-            report += a.verbose ? tr("tvdir: line {1}: {2} -> {3}\n", {line, name, *imported.key})
-                                : tr("tvdir: {1} <- line {2}: {3}\n", {*imported.key, line, name});
-        else if (imported.key)
-            ++passed_over;
-        else
-            ++unmatched;
-        if (a.verbose && !imported.used)
-            report += imported.key ? tr("tvdir: line {1}: {2} matches {3}, not used: {4}\n",
-                                        {line, name, *imported.key, imported.why_not})
-                                   : tr("tvdir: line {1}: {2} matches no key\n", {line, name});
+        report += entry_report(imported, a.verbose);
+        if (!imported.used)
+            ++(imported.key ? passed_over : unmatched);
     }
     const std::size_t keys = import.filled.size() + import.kept.size() + import.empty.size();
     const std::string filled = std::to_string(import.filled.size());
