@@ -56,7 +56,8 @@ constexpr std::string_view kUsage = tv::tvdir::message_id(
     "       (or at most N of them, or P% of them, fail: --max-failed), 1 when more fail, 2 when the\n"
     "       page cannot be read; --quiet leaves out keys without a value. Not on Windows.\n"
     "import writes a directory page made from an M3U stream list (a file or an address): each\n"
-    "       channel key gets the first matching stream marked online, or the first; with --onto\n"
+    "       channel key gets its best matching stream (online first, then the highest resolution,\n"
+    "       then one not marked \"Not 24/7\"); with --onto\n"
     "       the page's other bytes are all kept. --output FILE replaces FILE in one step (it may\n"
     "       be the --onto page); without it the page goes to standard output, which must not be\n"
     "       the --onto page. What was filled, what stayed empty and which streams matched no key\n"
@@ -286,7 +287,8 @@ std::string import_report(const Arguments &a, const tv::tvdir::Import &import, b
                         {filled, std::to_string(keys), empty, entries, no_key, over});
     if (!a.verbose)
         report += tr("tvdir: --verbose lists every entry\n");
-    report += tr("tvdir: empty {1}:{2}\n", {empty, joined(import.empty)});
+    if (!import.empty.empty())
+        report += tr("tvdir: empty {1}:{2}\n", {empty, joined(import.empty)});
     return report;
 }
 
