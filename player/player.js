@@ -4,6 +4,12 @@
 // cross-origin headers. A picture that stops moving is restarted a few times (see watch_over);
 // a stream that does not play, or does not resume, leaves a black area and is reported once
 // (failed?t=…&why=…), which the portal writes to its diagnostics.
+//
+// The portal reads a stream from its server only as fast as this page takes it: the page says
+// how much of each answer it has taken (ack?t=…&f=…&b=…), and holds that back while more than
+// kAheadSeconds are buffered ahead of the picture, so a server that sends faster than the picture
+// plays is slowed to its pace. The page also says every few seconds (hb, from the portal) that it
+// is alive (alive?t=…): the portal ends and restarts a page that stops answering.
 "use strict";
 
 (function () {
@@ -20,6 +26,9 @@
     // Whether the picture's end is the stream's end: true for HLS (a playlist that says it is
     // complete); an FLV or MPEG-TS stream is live, and ends only when its connection does.
     let may_end = false;
+    const heartbeat_seconds = Number(params.get("hb")) || 2;
+    const kAheadSeconds = 30;
+    const kAckBytes = 256 * 1024;
 
     // Every request gets an address of its own (n, which the portal ignores): WebKit's cache
     // would otherwise answer a live playlist asked again, or a stream asked again after a
@@ -33,6 +42,99 @@
     function through_portal(url) {
         return once("fetch?t=" + encodeURIComponent(token) + "&u=" + encodeURIComponent(url));
     }
+
+    // The page's own requests to the portal go past the wrapped fetch below.
+    const plain_fetch = window.fetch.bind(window);
+    function tell_portal(what) {
+        plain_fetch(once(what + (what.indexOf("?") < 0 ? "?" : "&") + "t=" + encodeURIComponent(token)))
+            .catch(function () {});
+    }
+
+    // Seconds buffered ahead of the picture.
+    function seconds_ahead() {
+        const now = video.currentTime;
+        for (let i = 0; i < video.buffered.length; i++) {
+            if (video.buffered.start(i) <= now + 0.5 && video.buffered.end(i) > now)
+                return video.buffered.end(i) - now;
+        }
+        return 0;
+    }
+
+    // Says what the page took of one answer of the portal (its X-Fetch-Id), in steps of
+    // kAckBytes, and not while far enough ahead: then it looks again shortly.
+    function taker(id) {
+        let taken = 0, said = 0, waiting = null;
+        function say() {
+            waiting = null;
+            if (taken === said)
+                return;
+            if (seconds_ahead() > kAheadSeconds) {
+                waiting = setTimeout(say, 500);
+                return;
+            }
+            said = taken;
+            tell_portal("ack?f=" + id + "&b=" + taken);
+        }
+        return function (total) {
+            taken = Math.max(taken, total);
+            if (waiting === null && taken - said >= kAckBytes)
+                say();
+        };
+    }
+
+    // mpegts.js reads a live stream with fetch(): the answer's body is handed on as the player
+    // reads it, and what it read is said to the portal.
+    window.fetch = function (input, init) {
+        return plain_fetch(input, init).then(function (response) {
+            const id = response.headers.get("X-Fetch-Id");
+            if (!id || !response.body)
+                return response;
+            const took = taker(id);
+            const reader = response.body.getReader();
+            let total = 0;
+            const body = new ReadableStream({
+                pull: function (controller) {
+                    return reader.read().then(function (part) {
+                        if (part.done) {
+                            controller.close();
+                            return;
+                        }
+                        total += part.value.byteLength;
+                        controller.enqueue(part.value);
+                        took(total);
+                    });
+                },
+                cancel: function (reason) {
+                    return reader.cancel(reason);
+                },
+            });
+            const passed = new Response(body, {status: response.status, statusText: response.statusText,
+                                               headers: response.headers});
+            Object.defineProperty(passed, "url", {value: response.url});
+            return passed;
+        });
+    };
+
+    // hls.js reads with XMLHttpRequest: its progress says what the page took.
+    function watch_progress(xhr) {
+        let took = null;
+        xhr.addEventListener("progress", function (event) {
+            if (took === null) {
+                const id = xhr.getResponseHeader("X-Fetch-Id");
+                if (!id)
+                    return;
+                took = taker(id);
+            }
+            took(event.loaded);
+        });
+    }
+
+    setInterval(function () { tell_portal("alive"); }, heartbeat_seconds * 1000);
+    tell_portal("alive");
+    // A test hook (the portal's TV_TEST_PLAYER_HANG): the page stops answering, as one whose
+    // web process hangs in its media pipeline does.
+    if (params.get("hang"))
+        setTimeout(function () { for (;;) { /* hang */ } }, 3000);
 
     // When the viewer changes channel the player stops with the page, so no stream goes on
     // loading behind the next one; an "unload" handler also keeps the page out of WebKit's
@@ -58,9 +160,7 @@
         if (failed)
             return;
         failed = true;
-        const report = new XMLHttpRequest();
-        report.open("GET", once("failed?t=" + encodeURIComponent(token) + "&why=" + encodeURIComponent(why)));
-        report.send();
+        tell_portal("failed?why=" + encodeURIComponent(why));
         stop();
         video.classList.add("failed");
         video.removeAttribute("src");
@@ -96,7 +196,15 @@
                 // hls.js resolves every address against the stream's own, then asks the portal.
                 xhrSetup: function (xhr, url) {
                     xhr.open("GET", through_portal(url), true);
+                    watch_progress(xhr);
                 },
+                // What is kept of played media, and how far ahead it is loaded, is bounded, so
+                // memory levels off however long a live stream plays; and the variant chosen
+                // fits the browser area.
+                backBufferLength: 30,
+                maxBufferLength: 30,
+                maxMaxBufferLength: 60,
+                capLevelToPlayerSize: true,
                 manifestLoadingMaxRetry: 2,
                 levelLoadingMaxRetry: 2,
                 fragLoadingMaxRetry: 3,
@@ -143,7 +251,9 @@
         function start() {
             const mine = mpegts.createPlayer(
                 {type: type, isLive: true, url: through_portal(stream)},
-                {enableWorker: false, lazyLoad: false, autoCleanupSourceBuffer: true});
+                {enableWorker: false, lazyLoad: false, autoCleanupSourceBuffer: true,
+                 // What is kept of played media: cleaned up past 30 s, down to 20 s.
+                 autoCleanupMaxBackwardDuration: 30, autoCleanupMinBackwardDuration: 20});
             mine.on(mpegts.Events.ERROR, function (type, details, info) {
                 if (mine !== player)
                     return;

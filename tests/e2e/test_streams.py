@@ -363,7 +363,10 @@ def body(session):
     lines = [line for line in portal_output(session).splitlines() if "stream did not play" in line]
     print("diagnostics:", lines, "steered answers:", endless.requested("/steered.flv"))
     check(len(lines) == 1 and steered.rstrip("#") in lines[0], f"diagnostics lines: {lines}")
-    check("the picture stopped" in lines[0], f"the stall is not given as the reason: {lines}")
+    # Either the page's watchdog saw the picture stop, or the portal's deadline ended the silent
+    # fetch first; then the line names the stalled address.
+    check("the picture stopped" in lines[0] or f"{steered.rstrip('#')}: stalled" in lines[0],
+          f"the stall is not given as the reason: {lines}")
     session.screenshot("streams-3-steered-failed")
     black = session.share_of_colour(area, (0, 0, 0), 8)
     check(black > 0.95, f"a stream that stalled for good leaves {black:.0%} of the picture area black")

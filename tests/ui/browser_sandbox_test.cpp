@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -73,7 +74,25 @@ TEST_F(BrowserSandboxTest, BubblewrapIsAskedForTheNamespacesWebKitNeeds) {
     ASSERT_TRUE(check_browser_sandbox(bwrap, proxy_).usable());
     std::string arguments;
     std::getline(std::ifstream(record), arguments);
-    EXPECT_EQ(arguments, "--unshare-all --die-with-parent --ro-bind / / true");
+    EXPECT_EQ(arguments, "--unshare-all --die-with-parent --ro-bind / / " + bwrap + " --version");
+}
+
+// The real bubblewrap, where it is installed: the check answers the same whatever PATH holds (a
+// desktop session's, or none at all), so a PATH without `true` cannot turn a working sandbox off.
+TEST_F(BrowserSandboxTest, TheRealCheckDoesNotDependOnPath) {
+    if (access(tv::ui::gtk::kBubblewrapProgram, X_OK) != 0)
+        GTEST_SKIP() << "bubblewrap is not installed";
+    const char *path = std::getenv("PATH");
+    const std::string saved = path != nullptr ? path : "";
+    const SandboxCheck with_path = check_browser_sandbox(tv::ui::gtk::kBubblewrapProgram, proxy_);
+    setenv("PATH", dir_.c_str(), 1); // only the stub bus proxy: no `true`, no shell tools
+    const SandboxCheck without = check_browser_sandbox(tv::ui::gtk::kBubblewrapProgram, proxy_);
+    unsetenv("PATH");
+    const SandboxCheck no_path = check_browser_sandbox(tv::ui::gtk::kBubblewrapProgram, proxy_);
+    setenv("PATH", saved.c_str(), 1);
+    EXPECT_EQ(without.outcome, with_path.outcome) << without.cause;
+    EXPECT_EQ(no_path.outcome, with_path.outcome) << no_path.cause;
+    EXPECT_EQ(without.cause, with_path.cause);
 }
 
 TEST_F(BrowserSandboxTest, AMissingBusProxyTurnsTheSandboxOff) {

@@ -133,8 +133,11 @@ SandboxCheck check_browser_sandbox(const std::string &bubblewrap, const std::str
         posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, "/dev/null", O_WRONLY, 0) ||
         posix_spawn_file_actions_adddup2(actions.get(), write_end.get(), STDERR_FILENO))
         return refused("no memory to run bubblewrap");
+    // The command run inside is bubblewrap itself, by the absolute path just checked: a bare
+    // name would be looked up in PATH, and a PATH without it would turn a working sandbox off.
     const char *arguments[] = {
-        bubblewrap.c_str(), "--unshare-all", "--die-with-parent", "--ro-bind", "/", "/", "true", nullptr};
+        bubblewrap.c_str(), "--unshare-all", "--die-with-parent", "--ro-bind", "/", "/", bubblewrap.c_str(),
+        "--version",        nullptr};
     pid_t child = 0;
     const int spawned =
         posix_spawn(&child, bubblewrap.c_str(), actions.get(), nullptr, const_cast<char *const *>(arguments), environ);

@@ -31,8 +31,10 @@ struct SandboxCheck {
     bool usable() const { return outcome == Outcome::Usable; }
 };
 
-// Runs `bubblewrap --unshare-all --die-with-parent --ro-bind / / true` (the namespaces WebKit
-// asks for), waiting at most `limit`, and checks that bus_proxy is an executable file.
+// Runs `bubblewrap --unshare-all --die-with-parent --ro-bind / / BUBBLEWRAP --version` (the
+// namespaces WebKit asks for; inside them, bubblewrap itself by its absolute path, which needs no
+// namespace to answer, so the check depends neither on PATH nor on another program), waiting at
+// most `limit`, and checks that bus_proxy is an executable file.
 SandboxCheck check_browser_sandbox(const std::string &bubblewrap = kBubblewrapProgram,
                                    const std::string &bus_proxy = kBusProxyProgram,
                                    std::chrono::milliseconds limit = kSandboxCheckLimit);

@@ -1,9 +1,9 @@
 #include "ui/gtk/widgets/browser_view.h"
 
+#include "player/stream_kind.h"
 #include "ui/browser_address.h"
 #include "ui/gtk/widgets/browser_sandbox.h"
 #include "ui/gtk/widgets/sandbox_bus.h"
-#include "ui/gtk/widgets/stream_kind.h"
 #include "ui/gtk/widgets/stream_player.h"
 
 #include <array>
@@ -11,6 +11,8 @@
 
 namespace tv::ui::gtk {
 namespace {
+
+using player::bare_stream_kind;
 
 constexpr std::array<double, 5> kTextSizeZoom = {0.7, 0.85, 1.0, 1.15, 1.3};
 

@@ -1,11 +1,16 @@
 #include "ui/gtk/widgets/stream_player.h"
 
-#include "ui/gtk/widgets/stream_kind.h"
+#include "player/page_watch.h"
+#include "player/stream_kind.h"
+#include "player/upstream_limits.h"
 #include "ui/gtk/widgets/upstream_fetch.h"
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <sys/random.h>
 #include <utility>
@@ -13,6 +18,8 @@
 
 namespace tv::ui::gtk {
 namespace {
+
+using player::stream_kind_word;
 
 constexpr const char *kScheme = "tvportal-player";
 constexpr const char *kViewKey = "tvportal-stream-player";
@@ -64,11 +71,31 @@ const std::string &run_token() {
     return token;
 }
 
-// What a view was given to play last.
+using Clock = std::chrono::steady_clock;
+
+// What a view was given to play last, and the page's fetches and watch. When it goes (another
+// page shown in the view, or the view destroyed), so does everything the page started.
 struct ViewPlayer {
-    std::string page;   // the player page's address
+    ViewPlayer(WebKitWebView *shown_in, std::string page_address, StreamKind stream_kind, std::string stream_address,
+               std::string page_host, player::PageWatch page_watch)
+        : view(shown_in), page(std::move(page_address)), kind(stream_kind), stream(std::move(stream_address)),
+          host(std::move(page_host)), fetches(std::make_shared<PageFetches>(stream, kind)), watch(page_watch) {}
+    ViewPlayer(const ViewPlayer &) = delete;
+    ViewPlayer &operator=(const ViewPlayer &) = delete;
+    ~ViewPlayer() {
+        if (watch_timer != 0)
+            g_source_remove(watch_timer);
+        fetches->cancel_all();
+    }
+
+    WebKitWebView *view; // not held: the player is the view's own data
+    std::string page;    // the player page's address
+    StreamKind kind;
     std::string stream; // the stream it plays
     std::string host;   // the host of its page's address
+    std::shared_ptr<PageFetches> fetches;
+    player::PageWatch watch;
+    guint watch_timer = 0;
     bool reported = false;
 };
 
@@ -116,14 +143,29 @@ std::string parameter(GHashTable *params, const char *name) {
     return value != nullptr ? value : "";
 }
 
-// The player page says its stream did not play: one line, once per time the page is shown.
+// The player page says its stream did not play: one line, once per time the page is shown,
+// with the last fetch that failed, which names the address that stalled or was refused.
 void report_failure(ViewPlayer &player, std::string why) {
     if (player.reported || !config().report)
         return;
     player.reported = true;
     if (why.size() > kReasonCap)
         why.resize(kReasonCap);
-    config().report("stream did not play: " + player.stream + " (" + why + ")");
+    std::string problem = player.fetches->last_problem;
+    if (problem.size() > kReasonCap)
+        problem.resize(kReasonCap);
+    config().report("stream did not play: " + player.stream + " (" + why +
+                    (problem.empty() ? "" : "; last fetch: " + problem) + ")");
+}
+
+void finish_empty(WebKitURISchemeRequest *request) {
+    GInputStream *empty = g_memory_input_stream_new();
+    webkit_uri_scheme_request_finish(request, empty, 0, "text/plain");
+    g_object_unref(empty);
+}
+
+unsigned long long number(const std::string &text) {
+    return std::strtoull(text.c_str(), nullptr, 10);
 }
 
 void on_request(WebKitURISchemeRequest *request, gpointer) {
@@ -149,12 +191,17 @@ void on_request(WebKitURISchemeRequest *request, gpointer) {
     const bool with_token = parameter(params, "t") == run_token();
 
     if (path == "/fetch" && with_token) {
-        fetch_upstream(request, parameter(params, "u").c_str());
+        fetch_upstream(request, player->fetches, parameter(params, "u").c_str());
+    } else if (path == "/ack" && with_token) {
+        player->fetches->acknowledge(static_cast<unsigned>(number(parameter(params, "f"))),
+                                     number(parameter(params, "b")));
+        finish_empty(request);
+    } else if (path == "/alive" && with_token) {
+        player->watch.alive(Clock::now());
+        finish_empty(request);
     } else if (path == "/failed" && with_token) {
         report_failure(*player, parameter(params, "why"));
-        GInputStream *empty = g_memory_input_stream_new();
-        webkit_uri_scheme_request_finish(request, empty, 0, "text/plain");
-        g_object_unref(empty);
+        finish_empty(request);
     } else {
         const PlayerFile *file = nullptr;
         for (const PlayerFile &f : kPlayerFiles)
@@ -173,7 +220,58 @@ struct PendingShow {
     WebKitWebView *view;
     StreamKind kind;
     std::string stream;
+    std::optional<player::PageWatch> watch; // carried over when a hung page is started again
 };
+
+gboolean show_now(gpointer data);
+
+// Ends the web process of a hung page: its main thread no longer answers, and it holds the
+// media pipeline it hangs in.
+void end_web_process(WebKitWebView *view) {
+    webkit_web_view_terminate_web_process(view);
+}
+
+// The portal's side of the watch over a player page (player/page_watch.h): once a second.
+gboolean watch_page(gpointer data) {
+    auto *player = static_cast<ViewPlayer *>(data);
+    const Clock::time_point now = Clock::now();
+    // A page the viewer cannot see may have its timers slowed by WebKit: it is not judged.
+    if (!gtk_widget_get_mapped(GTK_WIDGET(player->view)))
+        player->watch.alive(now);
+    const player::PageAction action = player->watch.check(now);
+    if (action == player::PageAction::None)
+        return G_SOURCE_CONTINUE;
+    player->watch_timer = 0;
+    const std::string silence = std::to_string(player::kPageSilenceLimit.count()) + " s";
+    WebKitWebView *view = player->view;
+    end_web_process(view);
+    if (action == player::PageAction::Restart) {
+        if (config().report)
+            config().report("the player page did not answer for " + silence +
+                            " and was started again: " + player->stream);
+        g_idle_add(show_now, new PendingShow{static_cast<WebKitWebView *>(g_object_ref(view)), player->kind,
+                                             player->stream, player->watch});
+    } else {
+        if (config().report)
+            config().report("the player page did not answer for " + silence +
+                            " again and was given up: " + player->stream);
+        player->reported = true;
+        player->fetches->cancel_all();
+        webkit_web_view_load_html(view, kBlackPage, "about:blank");
+    }
+    return G_SOURCE_REMOVE;
+}
+
+// A page other than the player starts loading in the view: the player page goes, and with it
+// everything it started.
+void on_load_changed(WebKitWebView *view, WebKitLoadEvent event, gpointer) {
+    if (event != WEBKIT_LOAD_STARTED)
+        return;
+    const char *uri = webkit_web_view_get_uri(view);
+    const ViewPlayer *player = player_of(view);
+    if (player != nullptr && (uri == nullptr || player->page != uri))
+        g_object_set_data(G_OBJECT(view), kViewKey, nullptr);
+}
 
 gboolean show_now(gpointer data) {
     auto *pending = static_cast<PendingShow *>(data);
@@ -185,9 +283,24 @@ gboolean show_now(gpointer data) {
     const std::string host = "player" + std::to_string(++shown);
     std::string page = "tvportal-player://" + host + "/index.html?";
     page += "t=" + run_token() + "&k=" + std::string(stream_kind_word(pending->kind)) + "&u=" + escaped;
+    page += "&hb=" + std::to_string(player::kPageHeartbeat.count());
+    // A test hook: the page stops answering soon after it starts, as a page whose web process
+    // hangs in its media pipeline does.
+    if (std::getenv("TV_TEST_PLAYER_HANG") != nullptr)
+        page += "&hang=1";
     g_free(escaped);
-    g_object_set_data_full(G_OBJECT(pending->view), kViewKey, new ViewPlayer{page, pending->stream, host},
+    const Clock::time_point now = Clock::now();
+    player::PageWatch watch = pending->watch.value_or(player::PageWatch(now));
+    if (pending->watch)
+        watch.restarted(now);
+    auto *player = new ViewPlayer(pending->view, page, pending->kind, pending->stream, host, watch);
+    g_object_set_data_full(G_OBJECT(pending->view), kViewKey, player,
                            [](gpointer p) { delete static_cast<ViewPlayer *>(p); });
+    player->watch_timer = g_timeout_add_seconds(1, watch_page, player);
+    if (g_object_get_data(G_OBJECT(pending->view), "tvportal-player-load-watch") == nullptr) {
+        g_signal_connect(pending->view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
+        g_object_set_data(G_OBJECT(pending->view), "tvportal-player-load-watch", GINT_TO_POINTER(1));
+    }
     webkit_web_view_load_uri(pending->view, page.c_str());
     g_object_unref(pending->view);
     delete pending;
@@ -212,7 +325,7 @@ void install_stream_player(WebKitWebContext *context) {
 void show_stream_player(WebKitWebView *view, StreamKind kind, std::string_view stream_address) {
     std::string stream(stream_address);
     stream = stream.substr(0, stream.find('#'));
-    g_idle_add(show_now, new PendingShow{static_cast<WebKitWebView *>(g_object_ref(view)), kind, stream});
+    g_idle_add(show_now, new PendingShow{static_cast<WebKitWebView *>(g_object_ref(view)), kind, stream, std::nullopt});
 }
 
 bool is_player_of_view(WebKitWebView *view, std::string_view address) {

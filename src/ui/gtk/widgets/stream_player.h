@@ -17,9 +17,13 @@
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitWebView WebKitWebView;
 
+namespace tv::player {
+enum class StreamKind;
+}
+
 namespace tv::ui::gtk {
 
-enum class StreamKind;
+using player::StreamKind;
 
 // Where the player page and its libraries are, and where a stream that does not play is
 // reported (one line, without a line end). Call before the first browser is made; without it

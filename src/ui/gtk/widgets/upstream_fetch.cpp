@@ -1,183 +1,483 @@
 #include "ui/gtk/widgets/upstream_fetch.h"
 
-#include "ui/gtk/widgets/stream_kind.h"
+#include "player/address_policy.h"
+#include "player/flow_control.h"
+#include "player/upstream_address.h"
+#include "player/upstream_limits.h"
+#include "ui/gtk/widgets/paced_stream.h"
 
 #include <gio/gio.h>
 #include <libsoup/soup.h>
-#include <memory>
-#include <string>
 #include <utility>
+#include <vector>
 #include <webkit2/webkit2.h>
 
 namespace tv::ui::gtk {
+
+using player::NetworkKind;
+using player::Refusal;
+using Clock = std::chrono::steady_clock;
+
 namespace {
 
-// One session for every fetch of the process: its connection limits are the cap on concurrent
-// fetches, its time-out ends stalled transfers. No cookies, no cache, no proxy resolver beyond the
-// system's default.
+// A backstop under the deadlines of flow_control.h: libsoup's own I/O time-out.
+constexpr guint kIoTimeoutSeconds = 30;
+
+// One session for every fetch of the process: its connection limits are the caps on concurrent
+// fetches. No cookies, no cache, no proxy resolver beyond the system's default.
 SoupSession *upstream_session() {
     static SoupSession *session = soup_session_new_with_options(
-        "max-conns", kConcurrentFetches, "max-conns-per-host", kConcurrentFetches, "timeout", kIoTimeoutSeconds,
-        "idle-timeout", 30u, "user-agent", "tvportal-player", nullptr);
+        "max-conns", player::kConnectionsTotal, "max-conns-per-host", player::kConnectionsPerHost, "timeout",
+        kIoTimeoutSeconds, "idle-timeout", 30u, "user-agent", "tvportal-player", nullptr);
     return session;
-}
-
-// One fetch in flight: the player's request, the address being fetched and the redirects taken.
-struct Fetch {
-    WebKitURISchemeRequest *request;
-    std::string address;
-    std::string range; // the player's Range header, passed on
-    int redirects = 0;
-    SoupMessage *message = nullptr;
-    GInputStream *body = nullptr;
-    std::unique_ptr<char[]> playlist;
-
-    // Takes over one reference to the request.
-    Fetch(WebKitURISchemeRequest *held, std::string upstream) : request(held), address(std::move(upstream)) {}
-    Fetch(const Fetch &) = delete;
-    Fetch &operator=(const Fetch &) = delete;
-    ~Fetch() {
-        if (body != nullptr)
-            g_object_unref(body);
-        if (message != nullptr)
-            g_object_unref(message);
-        g_object_unref(request);
-    }
-};
-
-void fail(Fetch *fetch, const char *why) {
-    GError *error = g_error_new(G_IO_ERROR, G_IO_ERROR_FAILED, "%s: %s", fetch->address.c_str(), why);
-    webkit_uri_scheme_request_finish_error(fetch->request, error);
-    g_error_free(error);
-    delete fetch;
-}
-
-// Answers the player with a status and a body stream of the given length (-1: unknown).
-void answer(Fetch *fetch, GInputStream *stream, gint64 length, guint status, const char *content_type) {
-    WebKitURISchemeResponse *response = webkit_uri_scheme_response_new(stream, length);
-    webkit_uri_scheme_response_set_status(response, status, nullptr);
-    if (content_type != nullptr && *content_type != '\0')
-        webkit_uri_scheme_response_set_content_type(response, content_type);
-    // The address that answered, after redirects: what the player resolves relative addresses in
-    // a playlist against.
-    SoupMessageHeaders *headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_replace(headers, "X-Upstream-Address", fetch->address.c_str());
-    webkit_uri_scheme_response_set_http_headers(response, headers);
-    webkit_uri_scheme_request_finish_with_response(fetch->request, response);
-    g_object_unref(response);
-    delete fetch;
-}
-
-void send(Fetch *fetch);
-
-void playlist_read(GObject *source, GAsyncResult *result, gpointer data) {
-    auto *fetch = static_cast<Fetch *>(data);
-    gsize read = 0;
-    GError *error = nullptr;
-    if (!g_input_stream_read_all_finish(G_INPUT_STREAM(source), result, &read, &error)) {
-        const std::string why = error->message;
-        g_error_free(error);
-        fail(fetch, why.c_str());
-        return;
-    }
-    if (read > kPlaylistCap) {
-        fail(fetch, "playlist larger than 1 MiB");
-        return;
-    }
-    GInputStream *memory =
-        g_memory_input_stream_new_from_data(g_memdup2(fetch->playlist.get(), read), static_cast<gssize>(read), g_free);
-    const char *type =
-        soup_message_headers_get_content_type(soup_message_get_response_headers(fetch->message), nullptr);
-    answer(fetch, memory, static_cast<gint64>(read), soup_message_get_status(fetch->message),
-           type != nullptr ? type : "application/vnd.apple.mpegurl");
-    g_object_unref(memory);
-}
-
-// Follows a redirect by hand, so that its target is checked before anything is sent there.
-bool follow_redirect(Fetch *fetch) {
-    const char *location = soup_message_headers_get_one(soup_message_get_response_headers(fetch->message), "Location");
-    if (location == nullptr)
-        return false;
-    char *target = g_uri_resolve_relative(fetch->address.c_str(), location, G_URI_FLAGS_NONE, nullptr);
-    const std::string next = target != nullptr ? target : "";
-    g_free(target);
-    if (++fetch->redirects > kMaxRedirects) {
-        fail(fetch, "more than 5 redirects");
-    } else if (!redirect_allowed(fetch->address, next)) {
-        fail(fetch, ("redirect refused: " + next).c_str());
-    } else {
-        fetch->address = next;
-        send(fetch);
-    }
-    return true;
-}
-
-void sent(GObject *source, GAsyncResult *result, gpointer data) {
-    auto *fetch = static_cast<Fetch *>(data);
-    GError *error = nullptr;
-    fetch->body = soup_session_send_finish(SOUP_SESSION(source), result, &error);
-    if (fetch->body == nullptr) {
-        const std::string why = error->message;
-        g_error_free(error);
-        fail(fetch, why.c_str());
-        return;
-    }
-    const guint status = soup_message_get_status(fetch->message);
-    if (SOUP_STATUS_IS_REDIRECTION(status)) {
-        g_input_stream_close(fetch->body, nullptr, nullptr);
-        g_clear_object(&fetch->body);
-        if (follow_redirect(fetch))
-            return;
-        fail(fetch, "redirect without a target");
-        return;
-    }
-    SoupMessageHeaders *headers = soup_message_get_response_headers(fetch->message);
-    const char *type = soup_message_headers_get_content_type(headers, nullptr);
-    if (status >= 400) {
-        // The player sees the status (and reports it); the body is not passed on.
-        GInputStream *empty = g_memory_input_stream_new();
-        answer(fetch, empty, 0, status, "text/plain");
-        g_object_unref(empty);
-        return;
-    }
-    if (is_playlist_answer(type != nullptr ? type : "", fetch->address)) {
-        fetch->playlist = std::make_unique<char[]>(kPlaylistCap + 1);
-        g_input_stream_read_all_async(fetch->body, fetch->playlist.get(), kPlaylistCap + 1, G_PRIORITY_DEFAULT, nullptr,
-                                      playlist_read, fetch);
-        return;
-    }
-    const goffset length = soup_message_headers_get_content_length(headers);
-    answer(fetch, fetch->body, length > 0 ? length : -1, status, type);
-}
-
-void send(Fetch *fetch) {
-    g_clear_object(&fetch->message);
-    fetch->message = soup_message_new("GET", fetch->address.c_str());
-    if (fetch->message == nullptr) {
-        fail(fetch, "not a valid address");
-        return;
-    }
-    soup_message_add_flags(fetch->message, SOUP_MESSAGE_NO_REDIRECT);
-    SoupMessageHeaders *headers = soup_message_get_request_headers(fetch->message);
-    soup_message_headers_replace(headers, "Cache-Control", "no-cache");
-    if (!fetch->range.empty())
-        soup_message_headers_replace(headers, "Range", fetch->range.c_str());
-    soup_session_send_async(upstream_session(), fetch->message, G_PRIORITY_DEFAULT, nullptr, sent, fetch);
 }
 
 } // namespace
 
-void fetch_upstream(WebKitURISchemeRequest *request, const char *upstream_address) {
-    auto *fetch = new Fetch(static_cast<WebKitURISchemeRequest *>(g_object_ref(request)), upstream_address);
-    if (SoupMessageHeaders *asked = webkit_uri_scheme_request_get_http_headers(request)) {
-        if (const char *range = soup_message_headers_get_one(asked, "Range"))
-            fetch->range = range;
+// One fetch, from the player's request to the end of the answer's body.
+class UpstreamFetch : public PacedFeed, public std::enable_shared_from_this<UpstreamFetch> {
+public:
+    UpstreamFetch(WebKitURISchemeRequest *request, std::shared_ptr<PageFetches> page, std::string address, unsigned id)
+        : request_(static_cast<WebKitURISchemeRequest *>(g_object_ref(request))), page_(std::move(page)),
+          address_(std::move(address)), id_(id), cancellable_(g_cancellable_new()), watch_(Clock::now()) {
+        if (SoupMessageHeaders *asked = webkit_uri_scheme_request_get_http_headers(request))
+            if (const char *range = soup_message_headers_get_one(asked, "Range"))
+                range_ = range;
     }
-    if (!is_upstream_address(fetch->address)) {
-        fail(fetch, "not an http or https address");
+    UpstreamFetch(const UpstreamFetch &) = delete;
+    UpstreamFetch &operator=(const UpstreamFetch &) = delete;
+    ~UpstreamFetch() override {
+        if (timer_ != 0)
+            g_source_remove(timer_);
+        if (request_ != nullptr) {
+            GError *error = g_error_new(G_IO_ERROR, G_IO_ERROR_CANCELLED, "%s: cancelled", address_.c_str());
+            webkit_uri_scheme_request_finish_error(request_, error);
+            g_error_free(error);
+            g_object_unref(request_);
+        }
+        g_cancellable_cancel(cancellable_);
+        g_clear_object(&body_);
+        g_clear_object(&message_);
+        g_object_unref(cancellable_);
+    }
+
+    void start() {
+        timer_ =
+            g_timeout_add_seconds_full(G_PRIORITY_DEFAULT, 1, tick, new std::weak_ptr<UpstreamFetch>(weak_from_this()),
+                                       [](gpointer p) { delete static_cast<std::weak_ptr<UpstreamFetch> *>(p); });
+        if (page_->channel_network)
+            check_hop();
+        else
+            find_channel_network();
+    }
+
+    // Ends the fetch because its page went: nothing is said.
+    void cancel() { end(nullptr); }
+
+    void acknowledge(std::uint64_t bytes) {
+        if (bytes > acknowledged_)
+            acknowledged_ = bytes;
+        pump();
+    }
+
+    void taken() override { pump(); }
+    void abandoned() override {
+        stream_ = nullptr;
+        end(nullptr);
+    }
+
+private:
+    using Hold = std::shared_ptr<UpstreamFetch>;
+    gpointer hold() { return new Hold(shared_from_this()); }
+    static Hold take(gpointer data) {
+        std::unique_ptr<Hold> held(static_cast<Hold *>(data));
+        return *held;
+    }
+
+    // The channel's own network, from its address's host: resolved once per page. A channel
+    // whose host cannot be resolved counts as public, the kind that reaches the fewest places.
+    void find_channel_network() {
+        const auto parts = player::parse_upstream_address(page_->channel_address);
+        const std::optional<NetworkKind> known =
+            parts ? player::network_kind_of_host(parts->host) : NetworkKind::Public;
+        if (known) {
+            page_->channel_network = *known;
+            check_hop();
+            return;
+        }
+        g_resolver_lookup_by_name_async(g_resolver_get_default(), parts->host.c_str(), cancellable_, channel_resolved,
+                                        hold());
+    }
+
+    static void channel_resolved(GObject *source, GAsyncResult *result, gpointer data) {
+        const Hold self = take(data);
+        GList *addresses = g_resolver_lookup_by_name_finish(G_RESOLVER(source), result, nullptr);
+        if (self->ended_) {
+            g_resolver_free_addresses(addresses);
+            return;
+        }
+        if (!self->page_->channel_network)
+            self->page_->channel_network =
+                addresses != nullptr ? kind_of(G_INET_ADDRESS(addresses->data)) : NetworkKind::Public;
+        g_resolver_free_addresses(addresses);
+        self->check_hop();
+    }
+
+    static NetworkKind kind_of(GInetAddress *address) {
+        const auto *bytes = g_inet_address_to_bytes(address);
+        return player::network_kind({bytes, g_inet_address_get_native_size(address)});
+    }
+
+    NetworkKind channel() const { return page_->channel_network.value_or(NetworkKind::Public); }
+
+    // The address policy on the address about to be fetched, before and after its host is
+    // resolved; then the request.
+    void check_hop() {
+        const Refusal refusal = player::address_refusal(channel(), address_);
+        const auto parts = player::parse_upstream_address(address_);
+        if (refusal != Refusal::None) {
+            const NetworkKind target =
+                parts ? player::network_kind_of_host(parts->host).value_or(NetworkKind::Public) : NetworkKind::Public;
+            fail("refused: " + player::refusal_text(refusal, address_, channel(), target));
+            return;
+        }
+        if (player::network_kind_of_host(parts->host)) {
+            send();
+            return;
+        }
+        g_resolver_lookup_by_name_async(g_resolver_get_default(), parts->host.c_str(), cancellable_, hop_resolved,
+                                        hold());
+    }
+
+    static void hop_resolved(GObject *source, GAsyncResult *result, gpointer data) {
+        const Hold self = take(data);
+        GError *error = nullptr;
+        GList *addresses = g_resolver_lookup_by_name_finish(G_RESOLVER(source), result, &error);
+        if (self->ended_) {
+            g_clear_error(&error);
+            g_resolver_free_addresses(addresses);
+            return;
+        }
+        if (addresses == nullptr) {
+            const std::string why = error != nullptr ? error->message : "no address";
+            g_clear_error(&error);
+            self->fail(why);
+            return;
+        }
+        // Every address the name has must be allowed: libsoup may connect to any of them.
+        std::string refused;
+        for (GList *a = addresses; a != nullptr && refused.empty(); a = a->next) {
+            auto *address = G_INET_ADDRESS(a->data);
+            const auto *bytes = g_inet_address_to_bytes(address);
+            const Refusal refusal =
+                player::resolved_refusal(self->channel(), {bytes, g_inet_address_get_native_size(address)});
+            if (refusal != Refusal::None) {
+                char *text = g_inet_address_to_string(address);
+                refused = "refused: " + player::refusal_text(refusal, text, self->channel(), kind_of(address)) +
+                          " (resolved from " + self->address_ + ")";
+                g_free(text);
+            }
+        }
+        g_resolver_free_addresses(addresses);
+        if (refused.empty())
+            self->send();
+        else
+            self->fail(refused);
+    }
+
+    void send() {
+        g_clear_object(&message_);
+        message_ = soup_message_new("GET", address_.c_str());
+        if (message_ == nullptr) {
+            fail("not a valid address");
+            return;
+        }
+        soup_message_add_flags(message_, SOUP_MESSAGE_NO_REDIRECT);
+        SoupMessageHeaders *headers = soup_message_get_request_headers(message_);
+        soup_message_headers_replace(headers, "Cache-Control", "no-cache");
+        if (!range_.empty())
+            soup_message_headers_replace(headers, "Range", range_.c_str());
+        soup_session_send_async(upstream_session(), message_, G_PRIORITY_DEFAULT, cancellable_, sent, hold());
+    }
+
+    static void sent(GObject *source, GAsyncResult *result, gpointer data) {
+        const Hold self = take(data);
+        GError *error = nullptr;
+        GInputStream *body = soup_session_send_finish(SOUP_SESSION(source), result, &error);
+        if (self->ended_) {
+            g_clear_error(&error);
+            g_clear_object(&body);
+            return;
+        }
+        if (body == nullptr) {
+            const std::string why = error->message;
+            g_error_free(error);
+            self->fail(why);
+            return;
+        }
+        self->body_ = body;
+        self->watch_.headers(Clock::now());
+        self->answered();
+    }
+
+    // Follows a redirect by hand, so that its target is checked before anything is sent there.
+    void redirect() {
+        const char *location = soup_message_headers_get_one(soup_message_get_response_headers(message_), "Location");
+        if (location == nullptr) {
+            fail("redirect without a target");
+            return;
+        }
+        char *target = g_uri_resolve_relative(address_.c_str(), location, G_URI_FLAGS_NONE, nullptr);
+        const std::string next = target != nullptr ? target : "";
+        g_free(target);
+        if (++redirects_ > player::kMaxRedirects) {
+            fail("more than " + std::to_string(player::kMaxRedirects) + " redirects");
+        } else if (!player::redirect_allowed(address_, next)) {
+            fail("redirect refused: " + next);
+        } else {
+            address_ = next;
+            check_hop();
+        }
+    }
+
+    void answered() {
+        const guint status = soup_message_get_status(message_);
+        if (SOUP_STATUS_IS_REDIRECTION(status)) {
+            g_input_stream_close(body_, nullptr, nullptr);
+            g_clear_object(&body_);
+            redirect();
+            return;
+        }
+        SoupMessageHeaders *headers = soup_message_get_response_headers(message_);
+        const char *type = soup_message_headers_get_content_type(headers, nullptr);
+        if (status >= 400) {
+            // The player sees the status (and reports it); the body is not passed on.
+            GInputStream *empty = g_memory_input_stream_new();
+            respond(empty, 0, status, "text/plain");
+            g_object_unref(empty);
+            end(nullptr);
+            return;
+        }
+        if (player::is_playlist_answer(type != nullptr ? type : "", address_)) {
+            playlist_ = true;
+            read_more();
+            return;
+        }
+        const goffset length = soup_message_headers_get_content_length(headers);
+        stream_ = paced_stream_new(shared_from_this());
+        respond(stream_, length > 0 ? length : -1, status, type);
+        g_object_unref(stream_); // WebKit holds it now; abandoned() says when it lets go
+        pump();
+    }
+
+    // Answers the player with a status and a body stream of the given length (-1: unknown).
+    void respond(GInputStream *stream, gint64 length, guint status, const char *content_type) {
+        WebKitURISchemeResponse *response = webkit_uri_scheme_response_new(stream, length);
+        webkit_uri_scheme_response_set_status(response, status, nullptr);
+        if (content_type != nullptr && *content_type != '\0')
+            webkit_uri_scheme_response_set_content_type(response, content_type);
+        // The address that answered, after redirects: what the player resolves relative addresses
+        // in a playlist against; and the fetch's number, by which the page says what it took.
+        SoupMessageHeaders *headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+        soup_message_headers_replace(headers, "X-Upstream-Address", address_.c_str());
+        soup_message_headers_replace(headers, "X-Fetch-Id", std::to_string(id_).c_str());
+        webkit_uri_scheme_response_set_http_headers(response, headers);
+        WebKitURISchemeRequest *request = std::exchange(request_, nullptr);
+        webkit_uri_scheme_request_finish_with_response(request, response);
+        g_object_unref(response);
+        g_object_unref(request);
+    }
+
+    // The next upstream read, if flow control allows one: for a playlist, until it ends or
+    // passes its cap; for a stream, while what the page has not taken stays under the bound.
+    void pump() {
+        if (ended_ || reading_ || body_ == nullptr || (!playlist_ && stream_ == nullptr))
+            return;
+        const std::size_t size = playlist_ ? player::kReadChunkBytes : player::next_read_size(held());
+        watch_.waiting_on_page(size == 0, Clock::now());
+        if (size == 0)
+            return;
+        reading_ = true;
+        g_input_stream_read_bytes_async(body_, size, G_PRIORITY_DEFAULT, cancellable_, body_read, hold());
+    }
+    void read_more() { pump(); }
+
+    // What this fetch holds for the page: queued in the stream, and read by WebKit but not yet
+    // taken by the page.
+    std::size_t held() const {
+        const std::uint64_t served = paced_stream_served(stream_);
+        const std::uint64_t in_transit = served > acknowledged_ ? served - acknowledged_ : 0;
+        return paced_stream_queued(stream_) + static_cast<std::size_t>(in_transit);
+    }
+
+    static void body_read(GObject *source, GAsyncResult *result, gpointer data) {
+        const Hold self = take(data);
+        self->reading_ = false;
+        GError *error = nullptr;
+        GBytes *bytes = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &error);
+        if (self->ended_) {
+            g_clear_error(&error);
+            if (bytes != nullptr)
+                g_bytes_unref(bytes);
+            return;
+        }
+        if (bytes == nullptr) {
+            const std::string why = error->message;
+            g_error_free(error);
+            self->fail(why);
+            return;
+        }
+        const std::size_t size = g_bytes_get_size(bytes);
+        self->watch_.bytes(size, Clock::now());
+        self->received_ += size;
+        if (size == 0) {
+            g_bytes_unref(bytes);
+            self->body_ended();
+            return;
+        }
+        if (self->playlist_) {
+            gsize length = 0;
+            const auto *text = static_cast<const char *>(g_bytes_get_data(bytes, &length));
+            self->text_.append(text, length);
+            g_bytes_unref(bytes);
+            if (self->text_.size() > player::kPlaylistCap) {
+                self->fail("playlist larger than " + std::to_string(player::kPlaylistCap / 1024) + " KiB");
+                return;
+            }
+        } else {
+            paced_stream_push(self->stream_, bytes);
+            g_bytes_unref(bytes);
+            if (player::answer_too_long(self->page_->kind, self->received_)) {
+                self->fail("segment longer than " + std::to_string(player::kSegmentCap / (1024 * 1024)) + " MiB");
+                return;
+            }
+        }
+        self->pump();
+    }
+
+    void body_ended() {
+        watch_.finished();
+        if (playlist_) {
+            const char *type =
+                soup_message_headers_get_content_type(soup_message_get_response_headers(message_), nullptr);
+            const gsize size = text_.size();
+            GInputStream *memory =
+                g_memory_input_stream_new_from_data(g_memdup2(text_.data(), size), static_cast<gssize>(size), g_free);
+            respond(memory, static_cast<gint64>(size), soup_message_get_status(message_),
+                    type != nullptr ? type : "application/vnd.apple.mpegurl");
+            g_object_unref(memory);
+        } else if (stream_ != nullptr) {
+            paced_stream_end(stream_, nullptr);
+        }
+        end(nullptr);
+    }
+
+    // The fetch failed: the player is told (before its answer, as the request's error; after,
+    // as the body's), and the page's last problem names this address.
+    void fail(const std::string &why) {
+        if (ended_)
+            return;
+        page_->last_problem = address_ + ": " + why;
+        end(g_error_new(G_IO_ERROR, G_IO_ERROR_FAILED, "%s: %s", address_.c_str(), why.c_str()));
+    }
+
+    // Ends the fetch: its upstream operations are cancelled (the connection closed, as its
+    // answer was not read to the end), its request or stream finished with the error, if any.
+    void end(GError *error) {
+        if (ended_) {
+            if (error != nullptr)
+                g_error_free(error);
+            return;
+        }
+        ended_ = true;
+        if (timer_ != 0) {
+            g_source_remove(timer_);
+            timer_ = 0;
+        }
+        g_cancellable_cancel(cancellable_);
+        if (request_ != nullptr) {
+            WebKitURISchemeRequest *request = std::exchange(request_, nullptr);
+            if (error == nullptr)
+                error = g_error_new(G_IO_ERROR, G_IO_ERROR_CANCELLED, "%s: cancelled", address_.c_str());
+            webkit_uri_scheme_request_finish_error(request, error);
+            g_error_free(error);
+            g_object_unref(request);
+        } else if (stream_ != nullptr) {
+            GInputStream *stream = std::exchange(stream_, nullptr);
+            paced_stream_end(stream, error); // takes the error; ignored after the stream's end
+        } else if (error != nullptr) {
+            g_error_free(error);
+        }
+        g_clear_object(&body_);
+        page_->fetches.erase(id_);
+    }
+
+    static gboolean tick(gpointer data) {
+        const Hold self = static_cast<std::weak_ptr<UpstreamFetch> *>(data)->lock();
+        if (!self || self->ended_)
+            return G_SOURCE_REMOVE;
+        if (!self->playlist_ && self->stream_ != nullptr)
+            self->watch_.waiting_on_page(player::next_read_size(self->held()) == 0, Clock::now());
+        const player::Stall stall = self->watch_.check(Clock::now());
+        if (stall == player::Stall::None)
+            return G_SOURCE_CONTINUE;
+        self->timer_ = 0;
+        self->fail(player::stall_text(stall));
+        return G_SOURCE_REMOVE;
+    }
+
+    WebKitURISchemeRequest *request_; // until it is answered
+    std::shared_ptr<PageFetches> page_;
+    std::string address_;
+    const unsigned id_;
+    std::string range_; // the player's Range header, passed on
+    GCancellable *cancellable_;
+    player::TransferWatch watch_;
+    guint timer_ = 0;
+    int redirects_ = 0;
+    SoupMessage *message_ = nullptr;
+    GInputStream *body_ = nullptr;
+    GInputStream *stream_ = nullptr; // the paced stream WebKit reads, while it does
+    bool playlist_ = false;
+    std::string text_; // a playlist, read whole
+    bool reading_ = false;
+    bool ended_ = false;
+    std::uint64_t received_ = 0;
+    std::uint64_t acknowledged_ = 0;
+};
+
+void PageFetches::cancel_all() {
+    cancelled = true;
+    // Ending a fetch removes it from the map: end a copy's.
+    std::vector<std::shared_ptr<UpstreamFetch>> running;
+    for (const auto &[id, fetch] : fetches)
+        if (auto alive = fetch.lock())
+            running.push_back(std::move(alive));
+    fetches.clear();
+    for (const auto &fetch : running)
+        fetch->cancel();
+}
+
+void PageFetches::acknowledge(unsigned id, std::uint64_t bytes) {
+    const auto found = fetches.find(id);
+    if (found == fetches.end())
+        return;
+    if (auto fetch = found->second.lock())
+        fetch->acknowledge(bytes);
+}
+
+void fetch_upstream(WebKitURISchemeRequest *request, const std::shared_ptr<PageFetches> &page,
+                    const char *upstream_address) {
+    if (page->cancelled) {
+        GError *error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CANCELLED, "the player page has gone");
+        webkit_uri_scheme_request_finish_error(request, error);
+        g_error_free(error);
         return;
     }
-    send(fetch);
+    const unsigned id = page->next_id++;
+    auto fetch = std::make_shared<UpstreamFetch>(request, page, upstream_address, id);
+    page->fetches.emplace(id, fetch);
+    fetch->start();
 }
 
 } // namespace tv::ui::gtk

@@ -1,11 +1,11 @@
-#include "ui/gtk/widgets/stream_kind.h"
+#include "player/stream_kind.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <string>
 
-namespace tv::ui::gtk {
+namespace tv::player {
 namespace {
 
 struct TypeKind {
@@ -90,11 +90,6 @@ StreamKind kind_of_path(std::string_view path) {
     return StreamKind::None;
 }
 
-std::string_view scheme_of(std::string_view address) {
-    const std::size_t end = address.find("://");
-    return end == std::string_view::npos ? std::string_view() : address.substr(0, end);
-}
-
 } // namespace
 
 StreamKind bare_stream_kind(std::string_view content_type, std::string_view address) {
@@ -119,21 +114,6 @@ StreamKind stream_kind_from_word(std::string_view word) {
     return StreamKind::None;
 }
 
-bool is_upstream_address(std::string_view address) {
-    const std::string scheme = lower(scheme_of(address));
-    if (scheme != "http" && scheme != "https")
-        return false;
-    const std::string_view rest = address.substr(scheme.size() + 3);
-    const std::size_t host_end = rest.find_first_of("/?#");
-    return host_end != 0 && !rest.empty();
-}
-
-bool redirect_allowed(std::string_view from, std::string_view to) {
-    if (!is_upstream_address(to))
-        return false;
-    return !(lower(scheme_of(from)) == "https" && lower(scheme_of(to)) == "http");
-}
-
 bool is_playlist_answer(std::string_view content_type, std::string_view address) {
     const std::string type = bare_type(content_type);
     if (type.find("mpegurl") != std::string::npos)
@@ -141,4 +121,4 @@ bool is_playlist_answer(std::string_view content_type, std::string_view address)
     return is_generic(type) && lower_path(address).ends_with(".m3u8");
 }
 
-} // namespace tv::ui::gtk
+} // namespace tv::player

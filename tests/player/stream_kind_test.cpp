@@ -1,16 +1,17 @@
 // Which main documents the built-in player takes, and which upstream addresses and redirects
 // its fetches may follow.
-#include "ui/gtk/widgets/stream_kind.h"
+#include "player/stream_kind.h"
+#include "player/upstream_address.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using tv::ui::gtk::bare_stream_kind;
-using tv::ui::gtk::is_playlist_answer;
-using tv::ui::gtk::is_upstream_address;
-using tv::ui::gtk::redirect_allowed;
-using tv::ui::gtk::StreamKind;
+using tv::player::bare_stream_kind;
+using tv::player::is_playlist_answer;
+using tv::player::is_upstream_address;
+using tv::player::redirect_allowed;
+using tv::player::StreamKind;
 
 TEST(StreamKind, MainDocumentsTheBuiltInPlayerTakes) {
     struct Case {
@@ -61,6 +62,15 @@ TEST(StreamKind, OnlyWebAddressesAreFetchedUpstream) {
         {"data:video/mp2t,xx", false},
         {"blob:http://h/1", false},
         {"", false},
+        // The port decides where the fetch connects: a number from 1 to 65535, or the default.
+        {"http://h:8080/a.ts", true},
+        {"http://[::1]:8080/a.ts", true},
+        {"http://h:/a.ts", true},
+        {"http://h:0/a.ts", false},
+        {"http://h:65536/a.ts", false},
+        {"http://h:80x/a.ts", false},
+        {"http://[::1/a.ts", false},
+        {"http://user:pw@/a.ts", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(is_upstream_address(c.address), c.fetched) << c.address;
