@@ -160,6 +160,7 @@ class Session:
         self.runs = 0
         self.extra_env = {}
         self.portal_prefix = []  # a command the portal runs under (tests/support/nouserns.py)
+        self.portal_seconds = PROCESS_SECONDS  # after which `timeout` ends the portal
         self.closers = []  # called after the processes have ended, last added first
 
     # -- set-up ---------------------------------------------------------------------------------
@@ -288,7 +289,7 @@ class Session:
         self.runs += 1
         output = open(self.out / f"portal-{self.runs}.out", "w")
         # `timeout` ends the portal by itself should the test be killed before it can.
-        command = [shutil.which("timeout"), "--kill-after=3", str(PROCESS_SECONDS), *self.portal_prefix,
+        command = [shutil.which("timeout"), "--kill-after=3", str(self.portal_seconds), *self.portal_prefix,
                    str(self.portal_program)]
         self.portal = self._start("portal", command, cwd=self.out / "home", env=self.portal_env(), stdout=output,
                                   stderr=subprocess.STDOUT)

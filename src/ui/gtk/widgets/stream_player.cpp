@@ -79,7 +79,8 @@ struct ViewPlayer {
     ViewPlayer(WebKitWebView *shown_in, std::string page_address, StreamKind stream_kind, std::string stream_address,
                std::string page_host, player::PageWatch page_watch)
         : view(shown_in), page(std::move(page_address)), kind(stream_kind), stream(std::move(stream_address)),
-          host(std::move(page_host)), fetches(std::make_shared<PageFetches>(stream, kind)), watch(page_watch) {}
+          host(std::move(page_host)), fetches(std::make_shared<PageFetches>(stream, kind, config().report)),
+          watch(page_watch) {}
     ViewPlayer(const ViewPlayer &) = delete;
     ViewPlayer &operator=(const ViewPlayer &) = delete;
     ~ViewPlayer() {

@@ -20,6 +20,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+// How the reason of a fetch the address policy refused begins.
+constexpr std::string_view kRefused = "refused: ";
+
 // A backstop under the deadlines of flow_control.h: libsoup's own I/O time-out.
 constexpr guint kIoTimeoutSeconds = 30;
 
@@ -138,7 +141,7 @@ private:
         if (refusal != Refusal::None) {
             const NetworkKind target =
                 parts ? player::network_kind_of_host(parts->host).value_or(NetworkKind::Public) : NetworkKind::Public;
-            fail("refused: " + player::refusal_text(refusal, address_, channel(), target));
+            fail(std::string(kRefused) + player::refusal_text(refusal, address_, channel(), target));
             return;
         }
         if (player::network_kind_of_host(parts->host)) {
@@ -173,8 +176,9 @@ private:
                 player::resolved_refusal(self->channel(), {bytes, g_inet_address_get_native_size(address)});
             if (refusal != Refusal::None) {
                 char *text = g_inet_address_to_string(address);
-                refused = "refused: " + player::refusal_text(refusal, text, self->channel(), kind_of(address)) +
-                          " (resolved from " + self->address_ + ")";
+                refused = std::string(kRefused) +
+                          player::refusal_text(refusal, text, self->channel(), kind_of(address)) + " (resolved from " +
+                          self->address_ + ")";
                 g_free(text);
             }
         }
@@ -378,6 +382,13 @@ private:
         if (ended_)
             return;
         page_->last_problem = address_ + ": " + why;
+        // An address the policy refuses is a fault of the directory or the stream: said at once,
+        // once per page, whether or not the player then plays on without it.
+        if (why.starts_with(kRefused) && !page_->refusal_reported && page_->report_refusal) {
+            page_->refusal_reported = true;
+            page_->report_refusal("the player refused to fetch " + address_ + " for " + page_->channel_address + ": " +
+                                  why.substr(kRefused.size()));
+        }
         end(g_error_new(G_IO_ERROR, G_IO_ERROR_FAILED, "%s: %s", address_.c_str(), why.c_str()));
     }
 

@@ -16,10 +16,12 @@
 #include "player/stream_kind.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 typedef struct _WebKitURISchemeRequest WebKitURISchemeRequest;
 
@@ -29,8 +31,9 @@ class UpstreamFetch;
 
 // What the fetches of one player page share.
 struct PageFetches {
-    PageFetches(std::string channel, player::StreamKind page_kind)
-        : channel_address(std::move(channel)), kind(page_kind) {}
+    // report: where the first address the policy refuses for the page is said (may be empty).
+    PageFetches(std::string channel, player::StreamKind page_kind, std::function<void(std::string_view)> report)
+        : channel_address(std::move(channel)), kind(page_kind), report_refusal(std::move(report)) {}
     PageFetches(const PageFetches &) = delete;
     PageFetches &operator=(const PageFetches &) = delete;
     // Ends every fetch the page started.
@@ -45,6 +48,8 @@ struct PageFetches {
     const player::StreamKind kind;                      // and what kind it is
     std::optional<player::NetworkKind> channel_network; // known once its host is resolved
     std::string last_problem;                           // the last fetch that failed: its address and why
+    const std::function<void(std::string_view)> report_refusal;
+    bool refusal_reported = false;
     bool cancelled = false;
     unsigned next_id = 1;
     std::map<unsigned, std::weak_ptr<UpstreamFetch>> fetches;
