@@ -25,6 +25,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+import flv_loop  # noqa: E402 (tests/e2e: an FLV file as an endless stream)
 
 CCTV1 = (552, 59)
 SEGMENT_SECONDS = 2
@@ -90,11 +91,10 @@ class StreamServer:
                         self.send("video/mp2t", segments[int(path[2:-3]) % SEGMENTS])
                     elif path == "/fast.flv":
                         self.send("video/x-flv", None)
-                        view, position = memoryview(flv), 13
-                        while time.monotonic() < until:
-                            part = view[position:position + 65536]
+                        for part in flv_loop.endless(flv):
+                            if time.monotonic() >= until:
+                                break
                             self.wfile.write(part)
-                            position = position + len(part) if position + len(part) < len(flv) else 13
                     else:
                         self.send_error(404)
                 except (OSError, ValueError):

@@ -50,14 +50,11 @@
             .catch(function () {});
     }
 
-    // Seconds buffered ahead of the picture.
+    // Seconds buffered ahead of the picture, to the end of the last buffered range (a picture
+    // stuck before a gap has all of it ahead, as far as what to load next is concerned).
     function seconds_ahead() {
-        const now = video.currentTime;
-        for (let i = 0; i < video.buffered.length; i++) {
-            if (video.buffered.start(i) <= now + 0.5 && video.buffered.end(i) > now)
-                return video.buffered.end(i) - now;
-        }
-        return 0;
+        const ranges = video.buffered;
+        return ranges.length > 0 ? Math.max(0, ranges.end(ranges.length - 1) - video.currentTime) : 0;
     }
 
     // Says what the page took of one answer of the portal (its X-Fetch-Id), in steps of

@@ -21,6 +21,7 @@ import subprocess
 import threading
 import time
 
+import flv_loop
 import harness
 from harness import ORIGIN, Skip, centre, check
 from test_streams import make_stream, portal_output
@@ -110,20 +111,23 @@ class HostileServer:
         self.lock = threading.Lock()
         self.port = None
 
-        def endless(handler, data, start, key):
-            """Sends data on and on, as fast as the reader takes it, for at most 35 s."""
+        def endless(handler, chunks, key):
+            """Sends chunks on and on, as fast as the reader takes them, for at most 35 s."""
             end = time.monotonic() + FAST_SECONDS + 5
-            view = memoryview(data)
-            position = start
             try:
-                while time.monotonic() < end:
-                    part = view[position:position + 65536]
+                for part in chunks:
+                    if time.monotonic() >= end:
+                        break
                     handler.wfile.write(part)
                     with owner.lock:
                         owner.sent[key] += len(part)
-                    position = position + len(part) if position + len(part) < len(data) else start
             except OSError:
                 pass  # the portal closed the connection
+
+        def repeated(data):
+            while True:
+                for position in range(0, len(data), 65536):
+                    yield data[position:position + 65536]
 
         class Handler(http.server.BaseHTTPRequestHandler):
             protocol_version = "HTTP/1.1"
@@ -152,7 +156,7 @@ class HostileServer:
                     self.send_response(200)
                     self.send_header("Content-Type", "video/x-flv")
                     self.end_headers()
-                    endless(self, flv, 13, "fast.flv")
+                    endless(self, flv_loop.endless(flv), "fast.flv")
                 elif path == "/endless/live.m3u8":
                     self.answer(200, "application/vnd.apple.mpegurl",
                                 b"#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:0\n"
@@ -161,7 +165,7 @@ class HostileServer:
                     self.send_response(200)
                     self.send_header("Content-Type", "video/mp2t")
                     self.end_headers()
-                    endless(self, ts, 0, "seg.ts")
+                    endless(self, repeated(ts), "seg.ts")
                 elif path == "/drip.m3u8":
                     self.drip()
                 elif path.startswith("/ports-") and path.endswith(".m3u8"):
