@@ -26,15 +26,13 @@ struct PacedState {
 } // namespace
 } // namespace tv::ui::gtk
 
-extern "C" {
-typedef struct {
+struct TvPacedStream {
     GInputStream parent;
     tv::ui::gtk::PacedState *state;
-} TvPacedStream;
-typedef struct {
+};
+struct TvPacedStreamClass {
     GInputStreamClass parent_class;
-} TvPacedStreamClass;
-}
+};
 
 G_DEFINE_TYPE(TvPacedStream, tv_paced_stream, G_TYPE_INPUT_STREAM)
 

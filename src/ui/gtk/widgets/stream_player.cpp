@@ -169,6 +169,38 @@ unsigned long long number(const std::string &text) {
     return std::strtoull(text.c_str(), nullptr, 10);
 }
 
+// The requests only the page holding this run's token may make: a fetch upstream, what it took
+// of one, that it is alive, that its stream failed. False for any other path.
+bool answer_page_request(WebKitURISchemeRequest *request, ViewPlayer &player, const std::string &path,
+                         GHashTable *params) {
+    if (path == "/fetch") {
+        fetch_upstream(request, player.fetches, parameter(params, "u").c_str());
+        return true;
+    }
+    if (path == "/ack")
+        player.fetches->acknowledge(static_cast<unsigned>(number(parameter(params, "f"))),
+                                    number(parameter(params, "b")));
+    else if (path == "/alive")
+        player.watch.alive(Clock::now());
+    else if (path == "/failed")
+        report_failure(player, parameter(params, "why"));
+    else
+        return false;
+    finish_empty(request);
+    return true;
+}
+
+// One of the player's files, or a refusal.
+void answer_file_request(WebKitURISchemeRequest *request, ViewPlayer &player, const std::string &path) {
+    for (const PlayerFile &file : kPlayerFiles) {
+        if (file.path == path) {
+            serve_file(request, file, player);
+            return;
+        }
+    }
+    refuse(request);
+}
+
 void on_request(WebKitURISchemeRequest *request, gpointer) {
     WebKitWebView *view = webkit_uri_scheme_request_get_web_view(request);
     ViewPlayer *player = view != nullptr ? player_of(view) : nullptr;
@@ -190,29 +222,8 @@ void on_request(WebKitURISchemeRequest *request, gpointer) {
     GHashTable *params = query != nullptr ? g_uri_parse_params(query, -1, "&", G_URI_PARAMS_NONE, nullptr) : nullptr;
     g_uri_unref(uri);
     const bool with_token = parameter(params, "t") == run_token();
-
-    if (path == "/fetch" && with_token) {
-        fetch_upstream(request, player->fetches, parameter(params, "u").c_str());
-    } else if (path == "/ack" && with_token) {
-        player->fetches->acknowledge(static_cast<unsigned>(number(parameter(params, "f"))),
-                                     number(parameter(params, "b")));
-        finish_empty(request);
-    } else if (path == "/alive" && with_token) {
-        player->watch.alive(Clock::now());
-        finish_empty(request);
-    } else if (path == "/failed" && with_token) {
-        report_failure(*player, parameter(params, "why"));
-        finish_empty(request);
-    } else {
-        const PlayerFile *file = nullptr;
-        for (const PlayerFile &f : kPlayerFiles)
-            if (f.path == path)
-                file = &f;
-        if (file != nullptr)
-            serve_file(request, *file, *player);
-        else
-            refuse(request);
-    }
+    if (!with_token || !answer_page_request(request, *player, path, params))
+        answer_file_request(request, *player, path);
     if (params != nullptr)
         g_hash_table_unref(params);
 }

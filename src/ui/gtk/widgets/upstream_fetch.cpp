@@ -285,6 +285,10 @@ private:
         SoupMessageHeaders *headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
         soup_message_headers_replace(headers, "X-Upstream-Address", address_.c_str());
         soup_message_headers_replace(headers, "X-Fetch-Id", std::to_string(id_).c_str());
+        // Every request of the page has an address of its own, so a cached answer would never be
+        // used again; kept out of WebKit's memory cache, the segments of a live stream do not
+        // pile up there for as long as it plays.
+        soup_message_headers_replace(headers, "Cache-Control", "no-store");
         webkit_uri_scheme_response_set_http_headers(response, headers);
         WebKitURISchemeRequest *request = std::exchange(request_, nullptr);
         webkit_uri_scheme_request_finish_with_response(request, response);
