@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Memory and CPU of the built-in player on an endless stream, over time: the proportional set
 size (PSS) of the portal and of its web processes, and the CPU time both used, at marks during a
-run, and the private memory of both together (pages no other process maps: unlike PSS, it does
-not move when other programs sharing the same libraries start or end). The memory must level off: what the page keeps of played media is bounded, and what the
+run, and the anonymous memory of both together (heaps and buffers: unlike PSS, it does not move
+when other programs sharing the same libraries start or end). The memory must level off: what the page keeps of played media is bounded, and what the
 portal holds of a stream is bounded by its flow control.
 
 Streams (served from this script on loopback, in the test sandbox's private network, with the
@@ -112,19 +112,20 @@ class StreamServer:
 
 
 def memory_kib(pid):
-    """(PSS, private) of a process in KiB. PSS shares each page among the processes mapping it, so
-    it moves when other programs using the same libraries start or end; the private part (pages
-    this process alone maps) does not, and shows growth on a busy machine."""
+    """(PSS, anonymous) of a process in KiB. PSS shares each page among the processes mapping it,
+    and a library's pages count as private once no other process maps them, so both move when other
+    programs using WebKit start or end; anonymous memory (heaps, buffers) does not, and shows
+    growth on a busy machine."""
     found = {}
     try:
         with open(f"/proc/{pid}/smaps_rollup") as rollup:
             for line in rollup:
                 name, _, rest = line.partition(":")
-                if name in ("Pss", "Private_Clean", "Private_Dirty"):
+                if name in ("Pss", "Anonymous"):
                     found[name] = int(rest.split()[0])
     except (OSError, ValueError):
         pass
-    return found.get("Pss", 0), found.get("Private_Clean", 0) + found.get("Private_Dirty", 0)
+    return found.get("Pss", 0), found.get("Anonymous", 0)
 
 
 def cpu_seconds(pid):
@@ -173,17 +174,17 @@ def inner(args):
         started = time.monotonic()
         print(f"{args.stream}, {args.minutes:g} min; build {args.build}")
         print(f"{'minute':>7} {'portal PSS MiB':>15} {'web PSS MiB':>12} {'total MiB':>10} "
-              f"{'private MiB':>12} {'portal CPU s':>13} {'web CPU s':>10}")
+              f"{'anon MiB':>12} {'portal CPU s':>13} {'web CPU s':>10}")
         for mark in marks:
             time.sleep(max(0.0, started + mark * 60 - time.monotonic()))
             portal, web = processes(harness, session)
             figures = [memory_kib(pid) for pid in ([portal] if portal else []) + web]
             portal_pss = figures[0][0] / 1024 if portal else 0
             web_pss = sum(f[0] for f in (figures[1:] if portal else figures)) / 1024
-            private = sum(f[1] for f in figures) / 1024
+            anonymous = sum(f[1] for f in figures) / 1024
             portal_cpu = cpu_seconds(portal) if portal else 0
             web_cpu = sum(cpu_seconds(pid) for pid in web)
-            print(f"{mark:7g} {portal_pss:15.0f} {web_pss:12.0f} {portal_pss + web_pss:10.0f} {private:12.0f} "
+            print(f"{mark:7g} {portal_pss:15.0f} {web_pss:12.0f} {portal_pss + web_pss:10.0f} {anonymous:12.0f} "
                   f"{portal_cpu:13.1f} {web_cpu:10.1f}", flush=True)
         harness.check(session.portal_running(), "the portal ended during the run")
 
