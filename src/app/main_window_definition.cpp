@@ -6,10 +6,10 @@
 #include "context/main_window_names.h"
 #include "directory_access/links.h"
 #include "playback/channels.h"
+#include "secondary_windows/remote_control.h"
 #include "tools_panel/launchers.h"
 #include "tools_panel/lucky_numbers.h"
 #include "tools_panel/scheduled_power_off.h"
-#include "windows/remote_control.h"
 
 #include <array>
 
@@ -184,7 +184,7 @@ constexpr auto kBindings = join(std::to_array<Binding>({{"", EventKind::Created,
                                     on_press(kCredit, directory::on_link_control),
                                     on_press(kChannelChoice, on_extras_popup_pressed),
                                     on_press(kCalendar, on_calendar_pressed),
-                                    on_press(kLuckyTitle, windows::on_title_label_pressed),
+                                    on_press(kLuckyTitle, secondary_windows::on_title_label_pressed),
                                 }),
                                 rows_of(tools_panel::kLaunchers,
                                         [](const tools_panel::Launcher &launcher, std::size_t) {

@@ -1,12 +1,12 @@
-#include "windows/remote_control.h"
+#include "secondary_windows/remote_control.h"
 
 #include "context/main_window_names.h"
 #include "context/remote_control_names.h"
 #include "core/gbk_convert.h"
 #include "directory_access/directory_read.h"
-#include "windows/placement.h"
+#include "secondary_windows/placement.h"
 
-namespace tv::windows {
+namespace tv::secondary_windows {
 
 namespace {
 using main_controls::kBrowser;
@@ -60,4 +60,4 @@ void on_remote_exit_clicked(Context &ctx, const ui::Event &) {
     ctx.ui.request_destroy(kMainWindow);
 }
 
-} // namespace tv::windows
+} // namespace tv::secondary_windows

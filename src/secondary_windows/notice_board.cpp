@@ -1,14 +1,14 @@
-#include "windows/notice_board.h"
+#include "secondary_windows/notice_board.h"
 
 #include "context/notice_board_names.h"
 #include "core/gbk_convert.h"
 #include "core/number_text.h"
 #include "directory_access/directory_read.h"
-#include "windows/placement.h"
+#include "secondary_windows/placement.h"
 
 #include <cstdio>
 
-namespace tv::windows {
+namespace tv::secondary_windows {
 
 namespace {
 using notice_controls::kCount;
@@ -47,4 +47,4 @@ void on_countdown_tick(Context &ctx, const ui::Event &) {
     }
 }
 
-} // namespace tv::windows
+} // namespace tv::secondary_windows
