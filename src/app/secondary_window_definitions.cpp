@@ -34,8 +34,8 @@ constexpr std::string_view kNoticeStacking[] = {notice_controls::kHeading, notic
 
 constexpr Binding kNoticeBindings[] = {
     {"", EventKind::Created, secondary_windows::on_notice_board_created},
-    {notice_controls::kHeading, EventKind::LeftButtonDown, directory::on_link_control},
-    {notice_controls::kNotice, EventKind::LeftButtonDown, directory::on_link_control},
+    {notice_controls::kHeading, EventKind::LeftButtonDown, directory_access::on_link_control},
+    {notice_controls::kNotice, EventKind::LeftButtonDown, directory_access::on_link_control},
     {notice_controls::kTimer, EventKind::Periodic, secondary_windows::on_countdown_tick},
 };
 
@@ -89,14 +89,14 @@ constexpr std::string_view kRemoteStacking[] = {
 
 constexpr Binding kRemoteBindings[] = {
     {"", EventKind::Created, secondary_windows::on_remote_control_created},
-    {remote_controls::kWebButton, EventKind::Clicked, directory::on_link_control},
-    {remote_controls::kRadioButton, EventKind::Clicked, directory::on_link_control},
-    {remote_controls::kNewspaperButton, EventKind::Clicked, directory::on_link_control},
-    {remote_controls::kMusicButton, EventKind::Clicked, directory::on_link_control},
-    {remote_controls::kRecommendedButton, EventKind::Clicked, directory::on_link_control},
+    {remote_controls::kWebButton, EventKind::Clicked, directory_access::on_link_control},
+    {remote_controls::kRadioButton, EventKind::Clicked, directory_access::on_link_control},
+    {remote_controls::kNewspaperButton, EventKind::Clicked, directory_access::on_link_control},
+    {remote_controls::kMusicButton, EventKind::Clicked, directory_access::on_link_control},
+    {remote_controls::kRecommendedButton, EventKind::Clicked, directory_access::on_link_control},
     {remote_controls::kExitButton, EventKind::Clicked, secondary_windows::on_remote_exit_clicked},
-    {remote_controls::kNotice, EventKind::LeftButtonDown, directory::on_link_control},
-    {remote_controls::kCalendar, EventKind::LeftButtonDown, directory::on_link_control},
+    {remote_controls::kNotice, EventKind::LeftButtonDown, directory_access::on_link_control},
+    {remote_controls::kCalendar, EventKind::LeftButtonDown, directory_access::on_link_control},
     {remote_controls::kTimer, EventKind::Periodic, calendar::on_remote_tick},
 };
 

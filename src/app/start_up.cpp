@@ -50,8 +50,8 @@ void on_main_window_created(Context &ctx, const ui::Event &) {
     ctx.ui.set_control_look(kOliveGreenLook);
     ctx.ui.set_window_visible(kMainWindow, true);
     ctx.directory.set_switch_baseline("0");
-    directory::start_up_read(ctx,
-                             {secondary_windows::open_notice_board, secondary_windows::start_full_window_at_startup});
+    directory_access::start_up_read(
+        ctx, {secondary_windows::open_notice_board, secondary_windows::start_full_window_at_startup});
     seed_shutdown_fields(ctx);
     ctx.ui.set_timer_period(kMainWindow, kTimer, kMainTimerPeriodMs);
 }

@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-namespace tv::directory {
+namespace tv::directory_access {
 
 namespace {
 bool starts_with_no_case(std::string_view text, std::string_view prefix) {
@@ -24,7 +24,7 @@ bool is_web_address(std::string_view gbk_value) {
            (starts_with_no_case(gbk_value, "https://") && gbk_value.size() > 8);
 }
 
-void open_directory_link(Context &ctx, DirectoryKey key) {
+void open_directory_link(Context &ctx, directory::DirectoryKey key) {
     const std::string_view gbk_value = ctx.directory.value(key);
     if (is_web_address(gbk_value))
         ctx.links.open(utf8_from_gbk(gbk_value));
@@ -50,4 +50,4 @@ void on_link_control(Context &ctx, const ui::Event &event) {
     }
 }
 
-} // namespace tv::directory
+} // namespace tv::directory_access

@@ -7,7 +7,7 @@
 
 #include <array>
 
-namespace tv::directory {
+namespace tv::directory_access {
 
 // Whether a directory value may be handed to the desktop: only http and https addresses.
 // The page travels over plain HTTP, so a tampered value must not open local files or programs.
@@ -15,7 +15,7 @@ bool is_web_address(std::string_view gbk_value);
 
 // Opens the directory value of a key when it is a web address. Anything else is not opened: the
 // windows show nothing, and the refusal and its reason are reported on the diagnostics seam.
-void open_directory_link(Context &ctx, DirectoryKey key);
+void open_directory_link(Context &ctx, directory::DirectoryKey key);
 
 // Opens one of the program's own fixed addresses (UTF-8) as it is.
 void open_fixed_link(Context &ctx, std::string_view utf8_address);
@@ -24,7 +24,7 @@ void open_fixed_link(Context &ctx, std::string_view utf8_address);
 struct LinkControl {
     std::string_view window;
     std::string_view control;
-    DirectoryKey key;
+    directory::DirectoryKey key;
 };
 
 inline constexpr std::array<LinkControl, 13> kLinkControls{{
@@ -47,4 +47,4 @@ inline constexpr std::array<LinkControl, 13> kLinkControls{{
 // the link of its key.
 void on_link_control(Context &ctx, const ui::Event &event);
 
-} // namespace tv::directory
+} // namespace tv::directory_access

@@ -24,7 +24,7 @@ void open_notice_board(Context &ctx) {
 }
 
 void on_notice_board_created(Context &ctx, const ui::Event &) {
-    directory::directory_read(ctx, directory::Read::NoticeBoard);
+    directory_access::directory_read(ctx, directory::Read::NoticeBoard);
     ctx.ui.set_text(kNoticeBoard, notice_controls::kNotice, ctx.directory.value("智能公告"));
     place_from_screen_edge(ctx, kNoticeBoard, kRightMargin, kBottomMargin, kWidth, kHeight);
     ctx.ui.add_balloon_tip(kNoticeBoard, notice_controls::kTips, notice_controls::kHeading, gbk("官方网站"));

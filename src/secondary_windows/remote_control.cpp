@@ -43,7 +43,7 @@ void on_title_label_pressed(Context &ctx, const ui::Event &) {
 }
 
 void on_remote_control_created(Context &ctx, const ui::Event &) {
-    directory::directory_read(ctx, directory::Read::RemoteControl);
+    directory_access::directory_read(ctx, directory::Read::RemoteControl);
     // NOLINTBEGIN(readability-suspicious-call-argument): kRemoteControl is the window id, not a control
     ctx.ui.set_text(kRemoteControl, remote_controls::kNotice, ctx.directory.value("智变公告"));
     place_from_screen_edge(ctx, kRemoteControl, kRightMargin, kBottomMargin, kWidth, kHeight);
