@@ -58,7 +58,7 @@ constexpr auto kControls = join(std::to_array<ControlDef>({
      .back_color = rgb(0x000000), .h_align = HAlign::Center, .v_align = VAlign::Middle,
      .accessible_name = "网址分隔符"},
     // Channel column
-    clear_label(kChannelChoice, 504, 16, 167, 20, "频道选择", rgb(0xFF0080), TextEffect::DarkShadow, song(15, 700),
+    clear_label(kExtrasPopupLabel, 504, 16, 167, 20, "频道选择", rgb(0xFF0080), TextEffect::DarkShadow, song(15, 700),
                 HAlign::Center, false, Pointer::PinkArrow),
 }),
     channel_buttons(),
@@ -143,7 +143,7 @@ constexpr auto kStacking = join(
     rows_of_last_first(tools_panel::kLaunchers, launcher_button_name),
     std::to_array<std::string_view>({
         kCredit,
-        kCalendar,           kClock,              kChannelChoice,
+        kCalendar,           kClock,              kExtrasPopupLabel,
         kToolsViewButton,    kMoreButton,
     }));
 // clang-format on
@@ -182,7 +182,7 @@ constexpr auto kBindings = join(std::to_array<Binding>({{"", EventKind::Created,
                                     on_click(kTvViewButton, on_tv_view_clicked),
                                     on_click(kShowPictureButton, on_show_picture_clicked),
                                     on_press(kCredit, directory_access::on_link_control),
-                                    on_press(kChannelChoice, on_extras_popup_pressed),
+                                    on_press(kExtrasPopupLabel, on_extras_popup_pressed),
                                     on_press(kCalendar, on_calendar_pressed),
                                     on_press(kLuckyTitle, secondary_windows::on_title_label_pressed),
                                 }),

@@ -22,7 +22,7 @@ struct Tip {
 
 constexpr std::array<Tip, 7> kMainTips{{
     {kTitle, "按住可拖动窗口"},
-    {kChannelChoice, "单击能关闭软件"},
+    {kExtrasPopupLabel, "单击能关闭软件"},
     {kMoreButton, "展开所有电视台"},
     {kToolsViewButton, "启动多功能模式"},
     {kCredit, "官网论坛"},

@@ -13,7 +13,8 @@ inline constexpr std::string_view kTitle = "标签1";
 inline constexpr std::string_view kSeparatorBox = "虚拟显卡";
 
 // Channel column
-inline constexpr std::string_view kChannelChoice = "透明标签2"; // "频道选择": opens the extras popup
+// The label captioned "频道选择"; a press on it opens the extras popup (kExtrasPopup).
+inline constexpr std::string_view kExtrasPopupLabel = "透明标签2";
 // The 15 channel buttons are named in the channel table (src/playback/channels.h).
 inline constexpr std::string_view kInformationButton = "按钮16";
 inline constexpr std::string_view kMoreButton = "按钮17";
