@@ -6,8 +6,7 @@
 #include "core/text.h"
 #include "directory/directory_keys.h"
 #include "directory/page.h"
-#include "directory_access/directory_read.h"
-#include "directory_access/links.h"
+#include "directory/value_rules.h"
 #include "page_check.h"
 #include "page_dump.h"
 
@@ -154,10 +153,10 @@ void check_search_input(std::string_view input) {
 
 void check_number(std::string_view value) {
     const double number = read_number(value);
-    require(directory_access::switch_on(value, "0") == (number > 1e-7), "a switch is on above the threshold");
+    require(directory::switch_on(value, "0") == (number > 1e-7), "a switch is on above the threshold");
     if (!tvdir::begins_with_number(value))
         require(number == 0, "a value that does not begin with a number reads as 0");
-    (void)directory_access::is_web_address(value);
+    (void)directory::is_web_address(value);
 }
 
 void check_conversions(std::string_view bytes) {

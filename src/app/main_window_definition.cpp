@@ -27,7 +27,7 @@ constexpr std::array<Color, 6> kMenuColors{rgb(0xFFFFFF), rgb(0xFF80C0), rgb(0xF
 // The channel buttons in the channel table's order: nine down the left column, the rest down the
 // right one.
 constexpr auto channel_buttons() {
-    return rows_of(playback::kChannelButtons, [](const playback::ChannelButton &channel, std::size_t i) {
+    return rows_of(directory::kChannelButtons, [](const directory::ChannelButton &channel, std::size_t i) {
         const int row = static_cast<int>(i % 9);
         return button(channel.control, i < 9 ? 520 : 592, 48 + 24 * row, 64, 23, channel.caption);
     });
@@ -54,7 +54,7 @@ constexpr auto kControls = join(std::to_array<ControlDef>({
      .text_color = rgb(0xFFFF00), .gradient = Gradient{rgb(0x000000), rgb(0xFF0000), rgb(0x000000)},
      .h_align = HAlign::Center, .v_align = VAlign::Middle},
     {.name = kSeparatorBox, .kind = ControlKind::EditBox, .left = 200, .top = 8, .width = 20, .height = 20,
-     .caption = playback::kAddressSeparator, .visible = false, .frame = 1, .text_color = rgb(0x00FF00),
+     .caption = directory::kAddressSeparator, .visible = false, .frame = 1, .text_color = rgb(0x00FF00),
      .back_color = rgb(0x000000), .h_align = HAlign::Center, .v_align = VAlign::Middle,
      .accessible_name = "网址分隔符"},
     // Channel column
@@ -116,7 +116,7 @@ constexpr auto kControls = join(std::to_array<ControlDef>({
 }));
 // clang-format on
 
-constexpr auto channel_button_name = [](const playback::ChannelButton &channel, std::size_t) {
+constexpr auto channel_button_name = [](const directory::ChannelButton &channel, std::size_t) {
     return channel.control;
 };
 constexpr auto launcher_button_name = [](const tools_panel::Launcher &launcher, std::size_t) {
@@ -129,7 +129,7 @@ constexpr auto kStacking = join(
         kSeparatorBox,       kTitle,              kCover,
         kBrowser,            kInformationButton,
     }),
-    rows_of_last_first(playback::kChannelButtons, channel_button_name),
+    rows_of_last_first(directory::kChannelButtons, channel_button_name),
     std::to_array<std::string_view>({
         kPicture,
         kLuckyTitle,         kLuckyButton,        kDigitBoxes[6],
@@ -149,8 +149,8 @@ constexpr auto kStacking = join(
 // clang-format on
 
 // The channel items in the channel table's order, then the link items and the extras.
-constexpr auto kMenu = join(rows_of(playback::kChannelItems,
-                                    [](const playback::ChannelBinding &channel, std::size_t) {
+constexpr auto kMenu = join(rows_of(directory::kChannelItems,
+                                    [](const directory::ChannelBinding &channel, std::size_t) {
                                         return MenuItemDef{kChannelPopup, channel.control, playback::on_channel_chosen};
                                     }),
                             std::to_array<MenuItemDef>({
@@ -170,8 +170,8 @@ constexpr Binding on_press(std::string_view control, Handler handler) {
 }
 
 constexpr auto kBindings = join(std::to_array<Binding>({{"", EventKind::Created, on_main_window_created}}),
-                                rows_of(playback::kChannelButtons,
-                                        [](const playback::ChannelButton &channel, std::size_t) {
+                                rows_of(directory::kChannelButtons,
+                                        [](const directory::ChannelButton &channel, std::size_t) {
                                             return on_click(channel.control, playback::on_channel_chosen);
                                         }),
                                 std::to_array<Binding>({

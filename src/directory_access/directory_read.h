@@ -11,9 +11,6 @@ namespace tv::directory_access {
 // the download (Ui::close_requested) ends it at once; that read stores and reports nothing.
 void directory_read(Context &ctx, directory::Read read);
 
-// Whether a switch value, read as a number, exceeds the baseline by more than 1e-7.
-bool switch_on(std::string_view gbk_value, std::string_view gbk_baseline);
-
 // What the start-up read decides to open; called by the start-up read after its lookups.
 struct SwitchActions {
     void (*open_notice_board)(Context &) = nullptr;

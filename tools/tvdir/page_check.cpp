@@ -6,8 +6,7 @@
 #include "core/text.h"
 #include "directory/directory_keys.h"
 #include "directory/page.h"
-#include "directory_access/directory_read.h"
-#include "directory_access/links.h"
+#include "directory/value_rules.h"
 #include "key_use.h"
 #include "messages.h"
 #include "near_miss.h"
@@ -172,7 +171,7 @@ void check_value(std::string_view utf8_key, std::string_view value, std::size_t 
     // the first of them: what follows is the page's other text.
     const std::string_view own =
         runs_on ? value.substr(0, std::min(value.find("<p>"), value.find_first_of("\r\n"))) : value;
-    for (ValueSlip &slip : value_slips(utf8_key, own, holds_address(use) && directory_access::is_web_address(value))) {
+    for (ValueSlip &slip : value_slips(utf8_key, own, holds_address(use) && directory::is_web_address(value))) {
         if (!slip.named_key.empty())
             named.insert(slip.named_key);
         out.push_back({value_offset + slip.offset, std::move(slip.tag), std::move(slip.detail), slip.warning});
@@ -184,7 +183,7 @@ void check_value(std::string_view utf8_key, std::string_view value, std::size_t 
             out.push_back({entry_offset, "switch-empty", std::string(utf8_key)});
         else if (!begins_with_number(value))
             out.push_back({value_offset, "switch-not-a-number", shown});
-        else if (!directory_access::switch_on(value, "0") && !explicit_zero(value))
+        else if (!directory::switch_on(value, "0") && !explicit_zero(value))
             out.push_back(
                 {value_offset, "switch-reads-off",
                  tr("{1} reads as off (on is a number above 0.0000001): write 1 for on, 0 for off", {shown})});
@@ -193,11 +192,11 @@ void check_value(std::string_view utf8_key, std::string_view value, std::size_t 
     if (!holds_address(use))
         return;
     // Channel values are the start of an address, so the same scheme rule holds for them.
-    if (!directory_access::is_web_address(value)) {
+    if (!directory::is_web_address(value)) {
         std::size_t lead = 0;
         while (lead < value.size() && is_blank_or_break(value[lead]))
             ++lead;
-        const bool blank_before = lead > 0 && directory_access::is_web_address(value.substr(lead));
+        const bool blank_before = lead > 0 && directory::is_web_address(value.substr(lead));
         out.push_back({value_offset, "not-a-web-address",
                        value.empty()  ? tr("{1} (empty)", {shown})
                        : blank_before ? tr("{1} (a blank stands before the address: remove it)", {shown})

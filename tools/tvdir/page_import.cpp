@@ -5,7 +5,7 @@
 #include "core/gbk_search.h"
 #include "directory/directory_keys.h"
 #include "directory/page.h"
-#include "directory_access/links.h"
+#include "directory/value_rules.h"
 #include "key_use.h"
 #include "messages.h"
 
@@ -239,7 +239,7 @@ std::optional<Import> import_streams(const std::vector<StreamEntry> &entries,
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const StreamEntry &entry = entries[i];
         ImportedEntry imported{&entry, key_of(entry), false, {}};
-        if (imported.key && !directory_access::is_web_address(entry.address))
+        if (imported.key && !directory::is_web_address(entry.address))
             imported.why_not = tr("its address is not an http or https address");
         else if (imported.key) {
             const auto it = chosen.find(*imported.key);

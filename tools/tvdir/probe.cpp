@@ -2,15 +2,15 @@
 #include "text_fold.h"
 
 #include "core/gbk_convert.h"
+#include "directory/channel_table.h"
 #include "directory/directory_keys.h"
 #include "directory/page.h"
-#include "directory_access/links.h"
+#include "directory/value_rules.h"
 #include "escape.h"
 #include "hls_playlist.h"
 #include "key_use.h"
 #include "messages.h"
 #include "platform/http_limits.h"
-#include "playback/channels.h"
 #include "web_fetch.h"
 
 #include <algorithm>
@@ -161,7 +161,7 @@ private:
             return settle(kDead,
                           "more than " + std::to_string(platform::kMaxRedirects) + " redirects from " + address_);
         case FetchResult::Outcome::RedirectRefused:
-            if (directory_access::is_web_address(r.redirect_target))
+            if (directory::is_web_address(r.redirect_target))
                 return settle(kDead, "redirect to " + received(r.redirect_target) +
                                          " refused: an https address stays on https");
             return settle(kNotWeb, "redirect to " + received(r.redirect_target.empty() ? r.reason : r.redirect_target) +
@@ -195,7 +195,7 @@ private:
             return settle(bad_status(step), where + " names another playlist, not a segment");
         const std::string address = resolve_reference(playlist.final_address, percent_encoded(next->uri));
         const Step next_step = next->kind == PlaylistReference::Kind::MediaPlaylist ? Step::Variant : Step::Segment;
-        if (address.empty() || !directory_access::is_web_address(address))
+        if (address.empty() || !directory::is_web_address(address))
             return settle(bad_status(next_step),
                           where + " names " + received(next->uri) + ", which is not an http or https address");
         if (is_https(playlist.final_address) && !is_https(address))
@@ -282,7 +282,7 @@ std::vector<ProbeTarget> probe_targets(std::string_view body) {
     const std::string_view horizontal = values[directory::DirectoryKey("水平扫描").index()];
     const std::string_view vertical = values[directory::DirectoryKey("垂直扫描").index()];
 
-    const std::string_view separator = playback::kAddressSeparator;
+    const std::string_view separator = directory::kAddressSeparator;
     std::vector<ProbeTarget> targets;
     for (std::size_t i = 0; i < directory::kKeys.size(); ++i) {
         const std::string_view key = directory::kKeys[i].key;
@@ -291,13 +291,13 @@ std::vector<ProbeTarget> probe_targets(std::string_view body) {
             continue;
         const std::string_view value = values[i];
         const bool channel = use == KeyUse::ChannelAddress;
-        ProbeTarget t{key, value, {}, 0, directory_access::is_web_address(value), use != KeyUse::Link};
+        ProbeTarget t{key, value, {}, 0, directory::is_web_address(value), use != KeyUse::Link};
         if (!value.empty())
             t.length =
                 channel ? value.size() + horizontal.size() + vertical.size() + 3 * separator.size() : value.size();
         if (!value.empty() && t.length <= kLongestProbedAddress)
-            t.address =
-                channel ? playback::compose_player_address(value, separator, horizontal, vertical) : std::string(value);
+            t.address = channel ? directory::compose_player_address(value, separator, horizontal, vertical)
+                                : std::string(value);
         targets.push_back(std::move(t));
     }
     return targets;
