@@ -6,8 +6,7 @@
 #include "core/text.h"
 #include "directory/directory_keys.h"
 #include "directory/page.h"
-#include "directory_access/directory_read.h"
-#include "directory_access/links.h"
+#include "directory/value_rules.h"
 #include "page_check.h"
 #include "page_dump.h"
 

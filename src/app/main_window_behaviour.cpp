@@ -52,11 +52,11 @@ void on_close_chosen(Context &ctx, const ui::Event &) {
 }
 
 void on_chat_chosen(Context &ctx, const ui::Event &) {
-    directory::open_fixed_link(ctx, kChatLink.view());
+    directory_access::open_fixed_link(ctx, kChatLink.view());
 }
 
 void on_calendar_pressed(Context &ctx, const ui::Event &) {
-    directory::open_fixed_link(ctx, kPersonalSpace.view());
+    directory_access::open_fixed_link(ctx, kPersonalSpace.view());
 }
 
 void on_main_timer_tick(Context &ctx, const ui::Event &) {

@@ -6,10 +6,10 @@
 #include "context/main_window_names.h"
 #include "directory_access/links.h"
 #include "playback/channels.h"
+#include "secondary_windows/remote_control.h"
 #include "tools_panel/launchers.h"
 #include "tools_panel/lucky_numbers.h"
 #include "tools_panel/scheduled_power_off.h"
-#include "windows/remote_control.h"
 
 #include <array>
 
@@ -27,7 +27,7 @@ constexpr std::array<Color, 6> kMenuColors{rgb(0xFFFFFF), rgb(0xFF80C0), rgb(0xF
 // The channel buttons in the channel table's order: nine down the left column, the rest down the
 // right one.
 constexpr auto channel_buttons() {
-    return rows_of(playback::kChannelButtons, [](const playback::ChannelButton &channel, std::size_t i) {
+    return rows_of(directory::kChannelButtons, [](const directory::ChannelButton &channel, std::size_t i) {
         const int row = static_cast<int>(i % 9);
         return button(channel.control, i < 9 ? 520 : 592, 48 + 24 * row, 64, 23, channel.caption);
     });
@@ -54,11 +54,11 @@ constexpr auto kControls = join(std::to_array<ControlDef>({
      .text_color = rgb(0xFFFF00), .gradient = Gradient{rgb(0x000000), rgb(0xFF0000), rgb(0x000000)},
      .h_align = HAlign::Center, .v_align = VAlign::Middle},
     {.name = kSeparatorBox, .kind = ControlKind::EditBox, .left = 200, .top = 8, .width = 20, .height = 20,
-     .caption = playback::kAddressSeparator, .visible = false, .frame = 1, .text_color = rgb(0x00FF00),
+     .caption = directory::kAddressSeparator, .visible = false, .frame = 1, .text_color = rgb(0x00FF00),
      .back_color = rgb(0x000000), .h_align = HAlign::Center, .v_align = VAlign::Middle,
      .accessible_name = "网址分隔符"},
     // Channel column
-    clear_label(kChannelChoice, 504, 16, 167, 20, "频道选择", rgb(0xFF0080), TextEffect::DarkShadow, song(15, 700),
+    clear_label(kExtrasPopupLabel, 504, 16, 167, 20, "频道选择", rgb(0xFF0080), TextEffect::DarkShadow, song(15, 700),
                 HAlign::Center, false, Pointer::PinkArrow),
 }),
     channel_buttons(),
@@ -116,7 +116,7 @@ constexpr auto kControls = join(std::to_array<ControlDef>({
 }));
 // clang-format on
 
-constexpr auto channel_button_name = [](const playback::ChannelButton &channel, std::size_t) {
+constexpr auto channel_button_name = [](const directory::ChannelButton &channel, std::size_t) {
     return channel.control;
 };
 constexpr auto launcher_button_name = [](const tools_panel::Launcher &launcher, std::size_t) {
@@ -129,7 +129,7 @@ constexpr auto kStacking = join(
         kSeparatorBox,       kTitle,              kCover,
         kBrowser,            kInformationButton,
     }),
-    rows_of_last_first(playback::kChannelButtons, channel_button_name),
+    rows_of_last_first(directory::kChannelButtons, channel_button_name),
     std::to_array<std::string_view>({
         kPicture,
         kLuckyTitle,         kLuckyButton,        kDigitBoxes[6],
@@ -143,20 +143,20 @@ constexpr auto kStacking = join(
     rows_of_last_first(tools_panel::kLaunchers, launcher_button_name),
     std::to_array<std::string_view>({
         kCredit,
-        kCalendar,           kClock,              kChannelChoice,
+        kCalendar,           kClock,              kExtrasPopupLabel,
         kToolsViewButton,    kMoreButton,
     }));
 // clang-format on
 
 // The channel items in the channel table's order, then the link items and the extras.
-constexpr auto kMenu = join(rows_of(playback::kChannelItems,
-                                    [](const playback::ChannelBinding &channel, std::size_t) {
+constexpr auto kMenu = join(rows_of(directory::kChannelItems,
+                                    [](const directory::ChannelBinding &channel, std::size_t) {
                                         return MenuItemDef{kChannelPopup, channel.control, playback::on_channel_chosen};
                                     }),
                             std::to_array<MenuItemDef>({
-                                {kChannelPopup, kOnDemandItem, directory::on_link_control},
-                                {kChannelPopup, kUpdateItem, directory::on_link_control},
-                                {kChannelPopup, kAuthorChannelItem, directory::on_link_control},
+                                {kChannelPopup, kOnDemandItem, directory_access::on_link_control},
+                                {kChannelPopup, kUpdateItem, directory_access::on_link_control},
+                                {kChannelPopup, kAuthorChannelItem, directory_access::on_link_control},
                                 {kExtrasPopup, "关闭", on_close_chosen},
                                 {kExtrasPopup, "最小", on_minimise_chosen},
                                 {kExtrasPopup, "作者", on_chat_chosen},
@@ -170,8 +170,8 @@ constexpr Binding on_press(std::string_view control, Handler handler) {
 }
 
 constexpr auto kBindings = join(std::to_array<Binding>({{"", EventKind::Created, on_main_window_created}}),
-                                rows_of(playback::kChannelButtons,
-                                        [](const playback::ChannelButton &channel, std::size_t) {
+                                rows_of(directory::kChannelButtons,
+                                        [](const directory::ChannelButton &channel, std::size_t) {
                                             return on_click(channel.control, playback::on_channel_chosen);
                                         }),
                                 std::to_array<Binding>({
@@ -181,10 +181,10 @@ constexpr auto kBindings = join(std::to_array<Binding>({{"", EventKind::Created,
                                     on_click(kHidePictureButton, on_hide_picture_clicked),
                                     on_click(kTvViewButton, on_tv_view_clicked),
                                     on_click(kShowPictureButton, on_show_picture_clicked),
-                                    on_press(kCredit, directory::on_link_control),
-                                    on_press(kChannelChoice, on_extras_popup_pressed),
+                                    on_press(kCredit, directory_access::on_link_control),
+                                    on_press(kExtrasPopupLabel, on_extras_popup_pressed),
                                     on_press(kCalendar, on_calendar_pressed),
-                                    on_press(kLuckyTitle, windows::on_title_label_pressed),
+                                    on_press(kLuckyTitle, secondary_windows::on_title_label_pressed),
                                 }),
                                 rows_of(tools_panel::kLaunchers,
                                         [](const tools_panel::Launcher &launcher, std::size_t) {

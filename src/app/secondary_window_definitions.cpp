@@ -5,8 +5,8 @@
 #include "context/notice_board_names.h"
 #include "context/remote_control_names.h"
 #include "directory_access/links.h"
-#include "windows/notice_board.h"
-#include "windows/remote_control.h"
+#include "secondary_windows/notice_board.h"
+#include "secondary_windows/remote_control.h"
 
 namespace tv::app {
 
@@ -33,10 +33,10 @@ constexpr std::string_view kNoticeStacking[] = {notice_controls::kHeading, notic
                                                 notice_controls::kCount, "透明标签3"};
 
 constexpr Binding kNoticeBindings[] = {
-    {"", EventKind::Created, windows::on_notice_board_created},
-    {notice_controls::kHeading, EventKind::LeftButtonDown, directory::on_link_control},
-    {notice_controls::kNotice, EventKind::LeftButtonDown, directory::on_link_control},
-    {notice_controls::kTimer, EventKind::Periodic, windows::on_countdown_tick},
+    {"", EventKind::Created, secondary_windows::on_notice_board_created},
+    {notice_controls::kHeading, EventKind::LeftButtonDown, directory_access::on_link_control},
+    {notice_controls::kNotice, EventKind::LeftButtonDown, directory_access::on_link_control},
+    {notice_controls::kTimer, EventKind::Periodic, secondary_windows::on_countdown_tick},
 };
 
 constexpr WindowDef kNoticeBoardDef{
@@ -88,15 +88,15 @@ constexpr std::string_view kRemoteStacking[] = {
 };
 
 constexpr Binding kRemoteBindings[] = {
-    {"", EventKind::Created, windows::on_remote_control_created},
-    {remote_controls::kWebButton, EventKind::Clicked, directory::on_link_control},
-    {remote_controls::kRadioButton, EventKind::Clicked, directory::on_link_control},
-    {remote_controls::kNewspaperButton, EventKind::Clicked, directory::on_link_control},
-    {remote_controls::kMusicButton, EventKind::Clicked, directory::on_link_control},
-    {remote_controls::kRecommendedButton, EventKind::Clicked, directory::on_link_control},
-    {remote_controls::kExitButton, EventKind::Clicked, windows::on_remote_exit_clicked},
-    {remote_controls::kNotice, EventKind::LeftButtonDown, directory::on_link_control},
-    {remote_controls::kCalendar, EventKind::LeftButtonDown, directory::on_link_control},
+    {"", EventKind::Created, secondary_windows::on_remote_control_created},
+    {remote_controls::kWebButton, EventKind::Clicked, directory_access::on_link_control},
+    {remote_controls::kRadioButton, EventKind::Clicked, directory_access::on_link_control},
+    {remote_controls::kNewspaperButton, EventKind::Clicked, directory_access::on_link_control},
+    {remote_controls::kMusicButton, EventKind::Clicked, directory_access::on_link_control},
+    {remote_controls::kRecommendedButton, EventKind::Clicked, directory_access::on_link_control},
+    {remote_controls::kExitButton, EventKind::Clicked, secondary_windows::on_remote_exit_clicked},
+    {remote_controls::kNotice, EventKind::LeftButtonDown, directory_access::on_link_control},
+    {remote_controls::kCalendar, EventKind::LeftButtonDown, directory_access::on_link_control},
     {remote_controls::kTimer, EventKind::Periodic, calendar::on_remote_tick},
 };
 

@@ -3,8 +3,8 @@
 #include "context/main_window_names.h"
 #include "core/gbk_convert.h"
 #include "directory_access/directory_read.h"
-#include "windows/notice_board.h"
-#include "windows/remote_control.h"
+#include "secondary_windows/notice_board.h"
+#include "secondary_windows/remote_control.h"
 
 #include <array>
 #include <string>
@@ -22,7 +22,7 @@ struct Tip {
 
 constexpr std::array<Tip, 7> kMainTips{{
     {kTitle, "按住可拖动窗口"},
-    {kChannelChoice, "单击能关闭软件"},
+    {kExtrasPopupLabel, "单击能关闭软件"},
     {kMoreButton, "展开所有电视台"},
     {kToolsViewButton, "启动多功能模式"},
     {kCredit, "官网论坛"},
@@ -50,7 +50,8 @@ void on_main_window_created(Context &ctx, const ui::Event &) {
     ctx.ui.set_control_look(kOliveGreenLook);
     ctx.ui.set_window_visible(kMainWindow, true);
     ctx.directory.set_switch_baseline("0");
-    directory::start_up_read(ctx, {windows::open_notice_board, windows::start_full_window_at_startup});
+    directory_access::start_up_read(
+        ctx, {secondary_windows::open_notice_board, secondary_windows::start_full_window_at_startup});
     seed_shutdown_fields(ctx);
     ctx.ui.set_timer_period(kMainWindow, kTimer, kMainTimerPeriodMs);
 }

@@ -13,8 +13,9 @@ inline constexpr std::string_view kTitle = "标签1";
 inline constexpr std::string_view kSeparatorBox = "虚拟显卡";
 
 // Channel column
-inline constexpr std::string_view kChannelChoice = "透明标签2"; // "频道选择": opens the extras popup
-// The 15 channel buttons are named in the channel table (src/playback/channels.h).
+// The label captioned "频道选择"; a press on it opens the extras popup (kExtrasPopup).
+inline constexpr std::string_view kExtrasPopupLabel = "透明标签2";
+// The 15 channel buttons are named in the channel table (src/directory/channel_table.h).
 inline constexpr std::string_view kInformationButton = "按钮16";
 inline constexpr std::string_view kMoreButton = "按钮17";
 inline constexpr std::string_view kToolsViewButton = "按钮18";

@@ -1,32 +1,13 @@
 #include "directory_access/links.h"
 
 #include "core/gbk_convert.h"
+#include "directory/value_rules.h"
 
-#include <cctype>
+namespace tv::directory_access {
 
-namespace tv::directory {
-
-namespace {
-bool starts_with_no_case(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
-            return false;
-    return true;
-}
-} // namespace
-
-bool is_web_address(std::string_view gbk_value) {
-    // The scheme must stand at the very start: leading blanks or control bytes would let a
-    // handler guess at another meaning.
-    return (starts_with_no_case(gbk_value, "http://") && gbk_value.size() > 7) ||
-           (starts_with_no_case(gbk_value, "https://") && gbk_value.size() > 8);
-}
-
-void open_directory_link(Context &ctx, DirectoryKey key) {
+void open_directory_link(Context &ctx, directory::DirectoryKey key) {
     const std::string_view gbk_value = ctx.directory.value(key);
-    if (is_web_address(gbk_value))
+    if (directory::is_web_address(gbk_value))
         ctx.links.open(utf8_from_gbk(gbk_value));
     else if (gbk_value.empty())
         ctx.diagnostics.report("directory link " + std::string(key.name()) +
@@ -50,4 +31,4 @@ void on_link_control(Context &ctx, const ui::Event &event) {
     }
 }
 
-} // namespace tv::directory
+} // namespace tv::directory_access

@@ -5,17 +5,14 @@
 #include "context/notice_board_names.h"
 #include "context/remote_control_names.h"
 
+#include <algorithm>
 #include <array>
 
-namespace tv::directory {
+namespace tv::directory_access {
 
-// Whether a directory value may be handed to the desktop: only http and https addresses.
-// The page travels over plain HTTP, so a tampered value must not open local files or programs.
-bool is_web_address(std::string_view gbk_value);
-
-// Opens the directory value of a key when it is a web address. Anything else is not opened: the
-// windows show nothing, and the refusal and its reason are reported on the diagnostics seam.
-void open_directory_link(Context &ctx, DirectoryKey key);
+// Opens the directory value of a key when it is a web address (directory::is_web_address). Anything else is not opened:
+// the windows show nothing, and the refusal and its reason are reported on the diagnostics seam.
+void open_directory_link(Context &ctx, directory::DirectoryKey key);
 
 // Opens one of the program's own fixed addresses (UTF-8) as it is.
 void open_fixed_link(Context &ctx, std::string_view utf8_address);
@@ -24,7 +21,7 @@ void open_fixed_link(Context &ctx, std::string_view utf8_address);
 struct LinkControl {
     std::string_view window;
     std::string_view control;
-    DirectoryKey key;
+    directory::DirectoryKey key;
 };
 
 inline constexpr std::array<LinkControl, 13> kLinkControls{{
@@ -43,8 +40,20 @@ inline constexpr std::array<LinkControl, 13> kLinkControls{{
     {kRemoteControl, remote_controls::kCalendar, "作者空间"},
 }};
 
+// The key table's use column and this table say the same: a key is a link exactly when one
+// control or item opens it.
+constexpr bool link_controls_match_key_uses() {
+    return std::all_of(directory::kKeys.begin(), directory::kKeys.end(), [](const directory::KeyInfo &k) {
+        const auto opens = [&](const LinkControl &c) { return c.key == k.key; };
+        const auto controls = std::count_if(kLinkControls.begin(), kLinkControls.end(), opens);
+        return controls == (k.use == directory::KeyUse::Link ? 1 : 0);
+    });
+}
+static_assert(link_controls_match_key_uses(),
+              "each key used as a link is opened by exactly one control, and no other key is");
+
 // The handler of every control and item of kLinkControls (clicked, pressed or selected): opens
 // the link of its key.
 void on_link_control(Context &ctx, const ui::Event &event);
 
-} // namespace tv::directory
+} // namespace tv::directory_access

@@ -18,6 +18,9 @@ struct HttpResult {
     std::string error;
     // True when a stop request ended the transfer (or it never started): error then says so.
     bool stopped = false;
+    // True when a time-out (of the connection or of the whole transfer) ended it: error then
+    // says which, in the client's words.
+    bool timed_out = false;
 
     // A complete transfer whose last response was a success (2xx): not an error page, not a
     // redirection left unfollowed.

@@ -1,12 +1,12 @@
 // The notice board, the remote-control bar, full-window mode and the program's lifetime.
 #include "app/window_definitions.h"
-#include "windows/notice_board.h"
+#include "secondary_windows/notice_board.h"
 
 #include "../support/portal_fixture.h"
 
 #include <gtest/gtest.h>
 
-namespace tv::windows {
+namespace tv::secondary_windows {
 namespace {
 
 using tv::testing::directory_page;
@@ -178,4 +178,4 @@ TEST(Lifetime, TheProgramEndsWithItsLastWindow) {
 }
 
 } // namespace
-} // namespace tv::windows
+} // namespace tv::secondary_windows

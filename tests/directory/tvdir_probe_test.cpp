@@ -2,9 +2,9 @@
 // against loopback servers that the tests start and stop.
 #include "app/window_definitions.h"
 #include "core/gbk_convert.h"
+#include "directory/channel_table.h"
 #include "directory/directory_keys.h"
 #include "hls_playlist.h"
-#include "playback/channels.h"
 #include "probe.h"
 
 #include "../support/portal_fixture.h"
@@ -71,11 +71,11 @@ TEST(TvdirProbeTargets, ChannelAddressesAreWhatAClickLoads) {
     const auto target_of = [&](std::string_view key) {
         return *std::find_if(targets.begin(), targets.end(), [&](const auto &t) { return t.key == key; });
     };
-    for (const auto &b : playback::kChannelButtons) {
+    for (const auto &b : directory::kChannelButtons) {
         portal.ui.click(kMainWindow, b.control);
         EXPECT_EQ(target_of(b.key).address, portal.ui.address(kMainWindow, "超文本浏览框1")) << b.key;
     }
-    for (const auto &item : playback::kChannelItems) {
+    for (const auto &item : directory::kChannelItems) {
         portal.ui.answer_next_popup(std::string(item.control));
         portal.ui.click(kMainWindow, "按钮17");
         EXPECT_EQ(target_of(item.key).address, portal.ui.address(kMainWindow, "超文本浏览框1")) << item.key;
@@ -546,7 +546,7 @@ TEST_F(TvdirProbeTool, StalledAddressesFinishInBoundedTime) {
     const SilentPort silent;
     std::map<std::string, std::string> values;
     for (const auto &k : directory::kKeys)
-        if (playback::is_channel_key(k.key))
+        if (directory::is_channel_key(k.key))
             values.emplace(std::string(k.key), silent.url("/" + std::to_string(values.size())));
     ASSERT_EQ(values.size(), 60u);
     const std::string page = page_file(page_of(values));

@@ -15,6 +15,7 @@ test exit with 77, which CTest reports as skipped.
 
 import argparse
 import datetime
+import json
 import os
 import re
 import shutil
@@ -55,6 +56,34 @@ REMOTE_TITLE = "电视机遥控器"
 def centre(left, top, width, height):
     """Window-relative centre of a control given by its layout rectangle."""
     return left + width // 2, top + height // 2
+
+
+# Where each control with a look stands in its window, keyed by window id and control name:
+# printed from the window definitions (tests/e2e/control_places.cpp) and checked against them by
+# the test generated.control_places, so the scripts never copy a position.
+CONTROL_PLACES = json.loads((Path(__file__).resolve().parent / "control_places.json").read_text(encoding="utf-8"))
+
+
+def control_centre(name, window="main"):
+    """Window-relative centre of a control, by its name in the window's definition."""
+    place = CONTROL_PLACES[window][name]
+    return centre(place["left"], place["top"], place["width"], place["height"])
+
+
+def popup_open():
+    """True while a popup (a menu or a balloon tip) is mapped: an override-redirect window bigger
+    than one pixel, on GTK and under Wine alike (their 1-pixel helper windows do not count)."""
+    tree = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True, timeout=10).stdout
+    for line in tree.splitlines():
+        parts = line.split()
+        if not parts or not parts[0].startswith("0x"):
+            continue
+        attributes = subprocess.run(["xwininfo", "-id", parts[0]], capture_output=True, text=True,
+                                    timeout=10).stdout
+        if "Override Redirect State: yes" in attributes and "Map State: IsViewable" in attributes:
+            if "Width: 1\n" not in attributes and "Height: 1\n" not in attributes:
+                return True
+    return False
 
 
 def drag(session, window, start, by):

@@ -7,12 +7,12 @@ import subprocess
 import time
 
 import harness
-from harness import centre, check
+from harness import check, control_centre
 
 # Window-relative layout rectangles of the main window's controls.
-CCTV1 = centre(520, 48, 64, 23)
-MORE = centre(592, 216, 64, 23)  # "↓更多↑", opens the channel popup
-TRANSFORM = centre(592, 240, 64, 23)  # "〓变形〓"
+CCTV1 = control_centre("按钮1")  # "CCTV-1"
+MORE = control_centre("按钮17")  # "↓更多↑", opens the channel popup
+TRANSFORM = control_centre("按钮18")  # "〓变形〓"
 BROWSER = (0, 0, 504, 420)
 
 # Captions of the channel popup, in order; the test chooses one of them with the keyboard.
@@ -61,7 +61,7 @@ def body(session):
     # the popup first so that only the keys select: Home selects the first item.
     windows_before = len(session.windows())
     session.press(session.main, *MORE)
-    harness.wait_for(lambda: popup_open(session), 10, "the channel popup")
+    harness.wait_for(harness.popup_open, 10, "the channel popup")
     session.screenshot("channels-3-popup")
     session.move_pointer(2, 2)
     time.sleep(0.3)
@@ -89,20 +89,6 @@ def body(session):
     check(not session.links(), f"links were opened: {session.links()}")
     check(not session.tools(), f"tools were started: {session.tools()}")
 
-
-def popup_open(session):
-    """True while an override-redirect popup of the portal is mapped."""
-    tree = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True, timeout=10).stdout
-    for line in tree.splitlines():
-        parts = line.split()
-        if not parts or not parts[0].startswith("0x"):
-            continue
-        attributes = subprocess.run(["xwininfo", "-id", parts[0]], capture_output=True, text=True,
-                                    timeout=10).stdout
-        if "Override Redirect State: yes" in attributes and "Map State: IsViewable" in attributes:
-            if "Width: 1\n" not in attributes:
-                return True
-    return False
 
 
 if __name__ == "__main__":

@@ -8,11 +8,11 @@ Pressing the lucky-number title label twice opens one remote-control window only
 import time
 
 import harness
-from harness import MAIN_TITLE, NOTICE_TITLE, REMOTE_TITLE, centre, check
+from harness import MAIN_TITLE, NOTICE_TITLE, REMOTE_TITLE, check, control_centre
 
-TRANSFORM = centre(592, 240, 64, 23)  # "〓变形〓"
-HIDE_PICTURE = centre(24, 176, 40, 40)  # "财富软件"
-TITLE_LABEL = centre(136, 128, 233, 45)  # 透明标签7, "七 星 彩 选 号 机"
+TRANSFORM = control_centre("按钮18")  # "〓变形〓"
+HIDE_PICTURE = control_centre("按钮27")  # "财富软件"
+TITLE_LABEL = control_centre("透明标签7")  # "七 星 彩 选 号 机"
 
 EXPECTED_PLACES = {
     MAIN_TITLE: (176, 174, 671, 420),  # centred

@@ -21,14 +21,14 @@ from harness import MAIN_TITLE, check
 
 HOLD_S = 6
 
-# Window-relative centres of the controls the test uses (layout rectangles of the definition).
-TOOLS_VIEW = harness.centre(592, 240, 64, 23)  # 〓变形〓
-TV_VIEW = harness.centre(448, 176, 40, 40)  # 回到电视
-HIDE_PICTURE = harness.centre(24, 176, 40, 40)  # 财富软件
-HOUR = harness.centre(272, 16, 25, 24)
-MINUTE = harness.centre(320, 16, 25, 24)
-FIRST_DIGIT = harness.centre(144, 184, 25, 24)
-TITLE = harness.centre(8, 8, 185, 20)  # 标签1, which drags the window
+# Window-relative centres of the controls the test uses, from the definition.
+TOOLS_VIEW = harness.control_centre("按钮18")  # 〓变形〓
+TV_VIEW = harness.control_centre("按钮28")  # 回到电视
+HIDE_PICTURE = harness.control_centre("按钮27")  # 财富软件
+HOUR = harness.control_centre("编辑框1")
+MINUTE = harness.control_centre("编辑框2")
+FIRST_DIGIT = harness.control_centre("编辑框4")
+TITLE = harness.control_centre("标签1")  # which drags the window
 PLAYER_AREA = (60, 60, 380, 300)  # inside the browser's 504 x 420, clear of the title label
 
 # The focus cycle of the main window, as its definition lists the controls that take the focus
@@ -222,7 +222,7 @@ def tab_through_page(session, pyatspi):
     session.focus(session.main)
     window = main_window(pyatspi, session)
     candidates = controls(window)
-    session.press(session.main, *harness.centre(520, 48, 64, 23))  # CCTV-1 plays the page
+    session.press(session.main, *harness.control_centre("按钮1"))  # CCTV-1 plays the page
     session.wait_request(harness.player_path(values, "央视综合"), 15)
     time.sleep(2.0)
     session.press(session.main, 300, 300)  # into the page: the browser has the focus

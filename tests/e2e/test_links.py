@@ -6,11 +6,11 @@ handler (here a recording stub), the extras popup's "作者" hands over the chat
 import time
 
 import harness
-from harness import centre, check
+from harness import check, control_centre
 
-CREDIT = centre(512, 264, 150, 24)  # "听松小筑·出品"
-CALENDAR = centre(512, 320, 150, 88)  # 日期: the personal-space page
-EXTRAS = centre(504, 16, 167, 20)  # "频道选择": the extras popup (关闭, 最小, 作者)
+CREDIT = control_centre("透明标签1")  # "听松小筑·出品"
+CALENDAR = control_centre("日期")  # the personal-space page
+EXTRAS = control_centre("透明标签2")  # "频道选择": the extras popup (关闭, 最小, 作者)
 CHAT_ITEM = 2  # "作者", counted from the first item
 FILE_ADDRESS = "file:///etc/passwd"
 

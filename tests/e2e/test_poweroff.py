@@ -9,12 +9,12 @@ import subprocess
 import time
 
 import harness
-from harness import centre, check
+from harness import check, control_centre
 
-TRANSFORM = centre(592, 240, 64, 23)  # "〓变形〓"
-HOUR_FIELD = centre(272, 16, 25, 24)  # 编辑框1
-MINUTE_FIELD = centre(320, 16, 25, 24)  # 编辑框2
-SECOND_FIELD = centre(368, 16, 25, 24)  # 编辑框3
+TRANSFORM = control_centre("按钮18")  # "〓变形〓"
+HOUR_FIELD = control_centre("编辑框1")
+MINUTE_FIELD = control_centre("编辑框2")
+SECOND_FIELD = control_centre("编辑框3")
 LEAD_SECONDS = 15  # time between reading the clock and the set moment; typing takes about 4 s
 
 

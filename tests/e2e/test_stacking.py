@@ -8,12 +8,12 @@ where it is; in the tools view, where the picture box is on top, the same drag m
 import time
 
 import harness
-from harness import centre, check
+from harness import check, control_centre
 
-TRANSFORM = centre(592, 240, 64, 23)  # 按钮18 "〓变形〓"
-HIDE_PICTURE = centre(24, 176, 40, 40)  # 按钮27 "财富软件"
-TV_VIEW = centre(448, 176, 40, 40)  # 按钮28 "回到电视"
-CCTV_9 = centre(520, 240, 64, 23)  # 按钮9
+TRANSFORM = control_centre("按钮18")  # "〓变形〓"
+HIDE_PICTURE = control_centre("按钮27")  # "财富软件"
+TV_VIEW = control_centre("按钮28")  # "回到电视"
+CCTV_9 = control_centre("按钮9")
 # From CCTV-9 the definition's order runs through CCTV-10 to 信息通道 (7), ↓更多↑ and 〓变形〓 (9),
 # the shutdown row's four fields (13), the seven digit boxes (20), 幸运开始 and 控制面板 (22) to
 # 矩阵系统, which shows the picture box.

@@ -9,10 +9,10 @@ import subprocess
 import time
 
 import harness
-from harness import MAIN_TITLE, PROCESS_SECONDS, centre, check
+from harness import MAIN_TITLE, PROCESS_SECONDS, check, control_centre
 
 CENTRED = (176, 174, 671, 420)
-TITLE_LABEL = centre(8, 8, 185, 20)  # 标签1: a label, so it drags the window
+TITLE_LABEL = control_centre("标签1")  # a label, so it drags the window
 BROWSER = (0, 0, 504, 420)
 DRAG = (40, 30)
 

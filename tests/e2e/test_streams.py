@@ -23,18 +23,17 @@ import time
 import urllib.request
 
 import harness
-from harness import ORIGIN, Skip, centre, check
+from harness import ORIGIN, Skip, check, control_centre
 
-CCTV1 = centre(520, 48, 64, 23)
-CCTV2 = centre(520, 72, 64, 23)
-CCTV3 = centre(520, 96, 64, 23)
-CCTV4 = centre(520, 120, 64, 23)
-CCTV5 = centre(520, 144, 64, 23)
-CCTV_KIDS = centre(592, 144, 64, 23)  # "CCTV-少儿"
-CCTV_MUSIC = centre(592, 168, 64, 23)  # "CCTV-音乐"
+CCTV1 = control_centre("按钮1")
+CCTV2 = control_centre("按钮2")
+CCTV3 = control_centre("按钮3")
+CCTV4 = control_centre("按钮4")
+CCTV5 = control_centre("按钮5")
+CCTV_KIDS = control_centre("按钮14")  # "CCTV-少儿"
+CCTV_MUSIC = control_centre("按钮15")  # "CCTV-音乐"
 # CCTV-6 to CCTV-9, then CCTV-10 to CCTV-13 in the second column.
-LIVE_BUTTONS = [centre(520, top, 64, 23) for top in (168, 192, 216, 240)] + \
-    [centre(592, top, 64, 23) for top in (48, 72, 96, 120)]
+LIVE_BUTTONS = [control_centre(f"按钮{number}") for number in range(6, 14)]
 BROWSER = (0, 0, 504, 420)
 # Inside the browser area, clear of the title badge in its top-left corner.
 PICTURE = (40, 60, 424, 300)

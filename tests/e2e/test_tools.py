@@ -6,14 +6,14 @@ with one decimal digit each."""
 import time
 
 import harness
-from harness import centre, check
+from harness import check, control_centre
 
-TRANSFORM = centre(592, 240, 64, 23)  # "〓变形〓"
-CALCULATOR = centre(72, 336, 77, 23)  # "数学计算"
-HIDE_PICTURE = centre(24, 176, 40, 40)  # "财富软件"
-LUCKY = centre(144, 224, 218, 30)  # " 幸    运     开    始 "
+TRANSFORM = control_centre("按钮18")  # "〓变形〓"
+CALCULATOR = control_centre("按钮19")  # "数学计算"
+HIDE_PICTURE = control_centre("按钮27")  # "财富软件"
+LUCKY = control_centre("按钮31")  # " 幸    运     开    始 "
 PICTURE = (72, 64, 365, 262)  # 图片框1
-DIGIT_BOXES = [(144 + 32 * i, 184, 25, 24) for i in range(7)]  # 编辑框4 .. 编辑框10
+DIGIT_BOXES = [control_centre(f"编辑框{number}") for number in range(4, 11)]
 DIGITS_ROW = (144, 184, 217, 24)
 
 
@@ -28,7 +28,7 @@ def read_digit_boxes(session):
     """The seven boxes' texts, read by selecting each box's text; None without GTK bindings."""
     texts = []
     for box in DIGIT_BOXES:
-        session.press(session.main, *centre(*box))
+        session.press(session.main, *box)
         session.keys("ctrl+a")
         time.sleep(0.2)
         text = session.read_primary_selection()

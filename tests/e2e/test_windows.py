@@ -25,19 +25,19 @@ import time
 from pathlib import Path
 
 import harness
-from harness import MAIN_TITLE, NOTICE_TITLE, REMOTE_TITLE, centre, check
+from harness import MAIN_TITLE, NOTICE_TITLE, REMOTE_TITLE, check, control_centre, popup_open
 
-MORE = centre(592, 216, 64, 23)  # "↓更多↑"
-CHANNEL_CHOICE = centre(504, 16, 167, 20)  # "频道选择", the extras menu
-TRANSFORM = centre(592, 240, 64, 23)  # "〓变形〓"
-CALCULATOR = centre(72, 336, 77, 23)  # "数学计算"
-HIDE_PICTURE = centre(24, 176, 40, 40)  # "财富软件"
-LUCKY = centre(144, 224, 218, 30)  # " 幸    运     开    始 "
-DIGIT_BOXES = [(144 + 32 * i, 184, 25, 24) for i in range(7)]
+MORE = control_centre("按钮17")  # "↓更多↑"
+EXTRAS_LABEL = control_centre("透明标签2")  # "频道选择", opens the extras menu
+TRANSFORM = control_centre("按钮18")  # "〓变形〓"
+CALCULATOR = control_centre("按钮19")  # "数学计算"
+HIDE_PICTURE = control_centre("按钮27")  # "财富软件"
+LUCKY = control_centre("按钮31")  # " 幸    运     开    始 "
+DIGIT_BOXES = [control_centre(f"编辑框{number}") for number in range(4, 11)]
 PLAYER_AREA = (60, 60, 380, 300)  # inside the browser, clear of the title label
 COUNT = (8, 180, 36, 18)
-HEADING = centre(0, 24, 150, 20)  # the notice board's "智 能 公 告"
-TITLE_LABEL = centre(8, 8, 185, 20)  # 标签1: a label, so it drags the window
+HEADING = control_centre("透明标签1", "notice_board")  # "智 能 公 告"
+TITLE_LABEL = control_centre("标签1")  # a label, so it drags the window
 DRAG = (40, 30)  # the notice board's count, around its digits
 
 EXPECTED_PLACES = {
@@ -125,20 +125,6 @@ def read_clipboard():
     return result.stdout if result.returncode == 0 else None
 
 
-def popup_open():
-    """True while an override-redirect window bigger than a pixel is mapped (Wine's menus)."""
-    tree = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True, timeout=10).stdout
-    for line in tree.splitlines():
-        parts = line.split()
-        if not parts or not parts[0].startswith("0x"):
-            continue
-        attributes = subprocess.run(["xwininfo", "-id", parts[0]], capture_output=True, text=True,
-                                    timeout=10).stdout
-        if "Override Redirect State: yes" in attributes and "Map State: IsViewable" in attributes:
-            if "Width: 1\n" not in attributes and "Height: 1\n" not in attributes:
-                return True
-    return False
-
 
 def choose_from_popup(session, index, label):
     harness.wait_for(popup_open, 10, f"the {label} popup")
@@ -203,7 +189,7 @@ def popups(session):
                              "the browser to be uncovered by the chosen channel")
     check(white, "the cover stayed over the browser")
 
-    session.press(session.main, *CHANNEL_CHOICE)
+    session.press(session.main, *EXTRAS_LABEL)
     choose_from_popup(session, EXTRAS.index("作者"), "extras")
     # 作者 asks the shell to open its chat link, which no program of the prefix handles: the
     # shell's refusal is the portal's one diagnostics line for it.
@@ -234,7 +220,7 @@ def tools(session):
     digits = []
     for box in DIGIT_BOXES:
         for _ in range(3):  # a copy that Wine's clipboard did not answer is made again
-            session.press(session.main, *centre(*box))
+            session.press(session.main, *box)
             session.keys("End", "shift+Home", "ctrl+c")  # the classic edit box has no Ctrl+A
             time.sleep(0.3)
             text = read_clipboard()

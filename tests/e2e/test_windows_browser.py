@@ -18,12 +18,12 @@ import sys
 import time
 
 import harness
-from harness import centre, check
+from harness import check, control_centre
 from test_windows import WindowsSession
 
-CCTV1 = centre(520, 48, 64, 23)  # 按钮1, 央视综合
-CCTV2 = centre(520, 72, 64, 23)  # 按钮2, 央视经济
-INFORMATION = centre(592, 192, 64, 23)  # 按钮16, 信息通道: its value unchanged
+CCTV1 = control_centre("按钮1")  # 央视综合
+CCTV2 = control_centre("按钮2")  # 央视经济
+INFORMATION = control_centre("按钮16")  # 信息通道: its value unchanged
 PLAYER_AREA = (60, 60, 380, 300)  # inside the browser, clear of the title label
 FILE_ADDRESS = "file:///C:/windows/win.ini"
 SCRIPT_ADDRESS = "javascript:location='http://127.0.0.1:8173/leak'"

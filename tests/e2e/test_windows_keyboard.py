@@ -22,8 +22,8 @@ import sys
 import time
 
 import harness
-from harness import check
-from test_windows import WindowsSession, choose_from_popup, popup_open
+from harness import check, popup_open
+from test_windows import WindowsSession, choose_from_popup
 
 CCTV1 = (520, 48, 64, 23)  # 按钮1, 央视综合
 CCTV2 = (520, 72, 64, 23)  # 按钮2

@@ -56,7 +56,11 @@ std::vector<HttpCase> make_cases() {
          {300},
          "abc",
          200,
-         "timed out"},
+         "timed out",
+         std::nullopt,
+         {},
+         StopRequest::Never,
+         true},
         {"BodyBeyondCapIsCut",
          [](const ReceivedRequest &, ResponseStream &out) {
              out.send(http_response(200, "OK", patterned_bytes(5000)));
@@ -190,6 +194,7 @@ void check_http_case(const HttpCase &c, const HttpClientMaker &make_client) {
     }
     }
     EXPECT_EQ(result.stopped, c.stop != StopRequest::Never);
+    EXPECT_EQ(result.timed_out, c.timed_out) << "told apart from the other failures by its kind, not its words";
 
     EXPECT_EQ(result.body.size(), c.body.size());
     EXPECT_TRUE(result.body == c.body) << "the body differs";

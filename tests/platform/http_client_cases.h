@@ -43,6 +43,7 @@ struct HttpCase {
     // Lines the request's head carries.
     std::vector<std::string> head_lines = {};
     StopRequest stop = StopRequest::Never; // the result is then `stopped`, and no other is
+    bool timed_out = false;                // a time-out ended the transfer (HttpResult::timed_out)
 };
 
 // A test's name for the case.

@@ -5,7 +5,6 @@
 // presses do in a window with a browser control, buttons, an edit box and a date box.
 #include "core/gbk_convert.h"
 #include "recording_context.h"
-#include "ui/win32/focus_direction.h"
 #include "ui/win32/key_routing.h"
 #include "ui/win32/win32_ui.h"
 #include "win32_message_pump.h"
@@ -356,49 +355,6 @@ TEST(KeyRouting, ThePageSeesEveryKeyFirstAndTheRestGoesWhereTheWindowSays) {
     EXPECT_EQ(route_key(back_tab, KeyTarget{kEscCloses, false, false, [] { return false; }}), FocusPrevious);
     // A page that uses Esc (a script of its own) keeps the window open.
     EXPECT_EQ(route_key(esc, KeyTarget{kEscCloses, false, false, [] { return true; }}), Used);
-}
-
-TEST(FocusDirection, TheArrowsGoToTheNearestControlThatWayThatOverlapsTheFocusedOne) {
-    using tv::ui::win32::Direction;
-    using tv::ui::win32::focus_toward;
-    // Part of the main window: the browser, the two channel columns (64 x 23 on a 24 px pitch)
-    // and two rows of the tools panel's buttons.
-    const std::vector<Rect> places = {
-        {0, 0, 504, 420},                       // 0 the browser
-        {520, 48, 64, 23},  {520, 72, 64, 23},  // 1, 2: CCTV-1, CCTV-2
-        {520, 240, 64, 23},                     // 3: CCTV-9
-        {592, 48, 64, 23},  {592, 240, 64, 23}, // 4, 5: CCTV-10, 〓变形〓
-        {72, 336, 77, 23},  {168, 336, 77, 23}, // 6, 7: 数学计算, 网络信使
-        {72, 368, 77, 23},                      // 8: 电脑诊断
-        {40, 430, 60, 20},  {110, 430, 60, 20}, // 9, 10: side by side under 8 and 6
-    };
-    struct Case {
-        std::size_t from;
-        Direction direction;
-        std::optional<std::size_t> to;
-    };
-    const Case cases[] = {
-        {1, Direction::Down, 2},
-        {2, Direction::Up, 1},
-        {1, Direction::Up, std::nullopt},
-        {3, Direction::Down, std::nullopt},
-        {1, Direction::Right, 4},
-        {4, Direction::Left, 1},
-        {4, Direction::Right, std::nullopt},
-        {3, Direction::Right, 5},
-        {1, Direction::Left, 0},
-        // From the tall browser: of the column's buttons, the one nearest its middle height.
-        {0, Direction::Right, 3},
-        {6, Direction::Right, 7},
-        {6, Direction::Down, 8},
-        {8, Direction::Up, 6},
-        {7, Direction::Left, 6},
-        // Two below at the same height: the one whose middle is nearer the focused one's.
-        {8, Direction::Down, 10},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(focus_toward(places, c.from, c.direction), c.to)
-            << "from " << c.from << " toward " << static_cast<int>(c.direction);
 }
 
 void record_click(Context &ctx, const Event &e) {

@@ -1,7 +1,7 @@
 #include "channel_aliases.h"
 
 #include "chinese_forms.h"
-#include "playback/channels.h"
+#include "directory/channel_table.h"
 
 #include <array>
 
@@ -65,7 +65,7 @@ bool drop_quality_mark(std::string &form) {
 }
 
 bool plays_a_channel(std::string_view key) {
-    return playback::is_channel_key(key) || key == "信息通道";
+    return directory::is_channel_key(key) || key == "信息通道";
 }
 
 } // namespace

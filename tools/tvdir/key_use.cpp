@@ -1,14 +1,15 @@
 #include "key_use.h"
 
-#include "playback/channels.h"
+#include <stdexcept>
+#include <string>
 
 namespace tv::tvdir {
 
 KeyUse use_of(std::string_view utf8_key) {
-    for (const auto &[key, use] : detail::kUses)
-        if (key == utf8_key)
-            return use;
-    return playback::is_channel_key(utf8_key) ? KeyUse::ChannelAddress : KeyUse::Link;
+    const std::optional<std::size_t> index = directory::find_key(utf8_key);
+    if (!index)
+        throw std::invalid_argument("not a directory key: " + std::string(utf8_key));
+    return directory::kKeys[*index].use;
 }
 
 } // namespace tv::tvdir

@@ -5,7 +5,7 @@
 #include "core/gbk_search.h"
 #include "directory/directory_keys.h"
 #include "directory/page.h"
-#include "directory_access/links.h"
+#include "directory/value_rules.h"
 #include "key_use.h"
 #include "messages.h"
 

@@ -15,8 +15,7 @@ FetchResult fetch_like_the_portal(const std::string &address) {
     result.reason = std::move(answer.error);
     result.body = std::move(answer.body);
     if (answer.status == 0)
-        result.outcome = result.reason.find("timed out") != std::string::npos ? FetchResult::Outcome::TimedOut
-                                                                              : FetchResult::Outcome::Refused;
+        result.outcome = answer.timed_out ? FetchResult::Outcome::TimedOut : FetchResult::Outcome::Refused;
     else if (answer.status >= 300 && answer.status < 400 && !result.reason.empty())
         result.outcome = FetchResult::Outcome::RedirectRefused; // not followed: too many, or elsewhere
     else

@@ -2,15 +2,15 @@
 #include "text_fold.h"
 
 #include "core/gbk_convert.h"
+#include "directory/channel_table.h"
 #include "directory/directory_keys.h"
 #include "directory/page.h"
-#include "directory_access/links.h"
+#include "directory/value_rules.h"
 #include "escape.h"
 #include "hls_playlist.h"
 #include "key_use.h"
 #include "messages.h"
 #include "platform/http_limits.h"
-#include "playback/channels.h"
 #include "web_fetch.h"
 
 #include <algorithm>
@@ -282,7 +282,7 @@ std::vector<ProbeTarget> probe_targets(std::string_view body) {
     const std::string_view horizontal = values[directory::DirectoryKey("水平扫描").index()];
     const std::string_view vertical = values[directory::DirectoryKey("垂直扫描").index()];
 
-    const std::string_view separator = playback::kAddressSeparator;
+    const std::string_view separator = directory::kAddressSeparator;
     std::vector<ProbeTarget> targets;
     for (std::size_t i = 0; i < directory::kKeys.size(); ++i) {
         const std::string_view key = directory::kKeys[i].key;
@@ -296,8 +296,8 @@ std::vector<ProbeTarget> probe_targets(std::string_view body) {
             t.length =
                 channel ? value.size() + horizontal.size() + vertical.size() + 3 * separator.size() : value.size();
         if (!value.empty() && t.length <= kLongestProbedAddress)
-            t.address =
-                channel ? playback::compose_player_address(value, separator, horizontal, vertical) : std::string(value);
+            t.address = channel ? directory::compose_player_address(value, separator, horizontal, vertical)
+                                : std::string(value);
         targets.push_back(std::move(t));
     }
     return targets;

@@ -174,6 +174,7 @@ HttpResult CurlHttp::get(const std::string &url, std::stop_token stop) noexcept 
             result.error = kStoppedReason;
         else if (code != CURLE_OK)
             result.error = failure_reason(code, detail, sink);
+        result.timed_out = !result.stopped && code == CURLE_OPERATION_TIMEDOUT;
         result.body = std::move(sink.body);
         return result;
     } catch (...) {

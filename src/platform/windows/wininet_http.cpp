@@ -150,6 +150,7 @@ private:
                 result_.stopped = true;
                 result_.error = std::string(kStoppedReason);
             } else {
+                result_.timed_out = true;
                 result_.error = "the transfer timed out after " + std::to_string(options_.total_timeout_ms) + " ms";
             }
         }
@@ -164,8 +165,10 @@ private:
             error = "no memory for the response";
         }
         std::lock_guard lock(mutex_);
-        if (!abandoned_)
+        if (!abandoned_) {
             result_.error = std::move(error);
+            result_.timed_out = timed_out_;
+        }
         done_ = true;
         changed_.notify_all();
     }
@@ -204,13 +207,19 @@ private:
         return result_.body.size();
     }
 
+    // The words for WinINet's error `code`, noting whether it was WinINet's own time-out.
+    std::string failure(DWORD code) {
+        timed_out_ = code == ERROR_INTERNET_TIMEOUT;
+        return describe(code);
+    }
+
     // Follows the redirects and reads the last answer's body; the reason it did not complete, or
     // empty.
     std::string fetch() {
         InternetHandle session(InternetOpenW(wide_from_utf8(options_.user_agent).c_str(), INTERNET_OPEN_TYPE_PRECONFIG,
                                              nullptr, nullptr, 0));
         if (!session)
-            return "WinINet could not be set up: " + describe(GetLastError());
+            return "WinINet could not be set up: " + failure(GetLastError());
         DWORD connect = static_cast<DWORD>(options_.connect_timeout_ms);
         DWORD total = static_cast<DWORD>(options_.total_timeout_ms);
         InternetSetOptionW(session.get(), INTERNET_OPTION_CONNECT_TIMEOUT, &connect, sizeof connect);
@@ -221,7 +230,7 @@ private:
             const HINTERNET request = InternetOpenUrlW(session.get(), wide_from_utf8(url).c_str(), kNoCacheHeaders,
                                                        static_cast<DWORD>(-1), kRequestFlags, 0);
             if (request == nullptr)
-                return describe(GetLastError());
+                return failure(GetLastError());
             if (!lend(request)) {
                 InternetCloseHandle(request);
                 return {};
@@ -251,13 +260,13 @@ private:
         for (;;) {
             DWORD available = 0;
             if (!InternetQueryDataAvailable(request, &available, 0, 0))
-                return describe(GetLastError());
+                return failure(GetLastError());
             if (available == 0)
                 break;
             buffer.resize(available);
             DWORD got = 0;
             if (!InternetReadFile(request, buffer.data(), available, &got))
-                return describe(GetLastError());
+                return failure(GetLastError());
             if (got == 0)
                 break;
             switch (keep(buffer.data(), got)) {
@@ -287,6 +296,7 @@ private:
     HINTERNET lent_ = nullptr;            // the request the caller closes at the deadline
     bool done_ = false;
     bool abandoned_ = false; // the caller has left
+    bool timed_out_ = false; // the request thread's last WinINet error was its time-out
 };
 
 } // namespace

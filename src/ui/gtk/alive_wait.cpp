@@ -40,7 +40,7 @@ void pass_to_gtk(GdkEvent *event, gpointer) {
 class InputHold {
 public:
     InputHold(const std::function<bool(const GdkEvent *)> &handled_at_once, platform::Diagnostics *diagnostics)
-        : handled_at_once_(handled_at_once), held_(HeldInput::kDefaultBound, diagnostics) {
+        : handled_at_once_(handled_at_once), held_(kHeldInputBound, diagnostics) {
         gdk_event_handler_set(&InputHold::on_event, this, nullptr);
     }
     ~InputHold() { gdk_event_handler_set(&pass_to_gtk, nullptr, nullptr); }

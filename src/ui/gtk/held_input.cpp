@@ -296,9 +296,7 @@ HeldInput::HeldInput(std::size_t bound, platform::Diagnostics *diagnostics) : bo
 
 HeldInput::~HeldInput() {
     if (dropped_ > 0 && diagnostics_ != nullptr)
-        diagnostics_->report(std::to_string(dropped_) +
-                             " input events made during a directory read were dropped (at most " +
-                             std::to_string(bound_) + " are kept; presses went with their releases)");
+        diagnostics_->report(dropped_input_line(dropped_, bound_));
     replay().resume(std::move(held_));
 }
 

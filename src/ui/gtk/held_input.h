@@ -16,6 +16,8 @@
 // The replay is a main-loop source above GDK's own events, so held input comes before anything
 // newer; it hands nothing out while a wait is in progress, and it may recurse, so that the message
 // pass of a read that a replayed click starts goes on with the events behind that click.
+#include "ui/held_input_bound.h"
+
 #include <cstddef>
 #include <gdk/gdk.h>
 #include <memory>
@@ -74,7 +76,8 @@ struct HeldEvent {
 // events it had to drop are counted in one line on `diagnostics` (when given).
 class HeldInput {
 public:
-    explicit HeldInput(std::size_t bound = kDefaultBound, platform::Diagnostics *diagnostics = nullptr);
+    // `bound`: ui::kHeldInputBound, or a smaller one in tests.
+    explicit HeldInput(std::size_t bound = kHeldInputBound, platform::Diagnostics *diagnostics = nullptr);
     ~HeldInput();
     HeldInput(const HeldInput &) = delete;
     HeldInput &operator=(const HeldInput &) = delete;
@@ -83,10 +86,6 @@ public:
     void keep(const GdkEvent *event);
     std::size_t size() const { return held_.size(); }
     std::size_t dropped() const { return dropped_; }
-
-    // A bound on what is kept of a long wait's input; pointer motion is merged, so only a very
-    // busy keyboard comes near it.
-    static constexpr std::size_t kDefaultBound = 10000;
 
 private:
     bool fits_after_bound(const GdkEvent *event);

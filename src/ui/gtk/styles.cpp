@@ -2,17 +2,10 @@
 
 #include "ui/gtk/fonts.h"
 
-#include <array>
 #include <cstdio>
 
 namespace tv::ui::gtk {
 namespace {
-
-constexpr std::array<ControlLook, 3> kLooks = {
-    ControlLook{1, rgb(0x7B9EBD), rgb(0x003C74), rgb(0xFFFFFF), rgb(0xECEBE6), rgb(0xF8B330)},
-    ControlLook{2, rgb(0xA4B97F), rgb(0x376206), rgb(0xFFFFFF), rgb(0xE2E6D0), rgb(0xE3C15D)},
-    ControlLook{3, rgb(0xC6C5D7), rgb(0x737594), rgb(0xFFFFFF), rgb(0xD6D3E2), rgb(0xF8B330)},
-};
 
 std::string quoted(std::string_view s) {
     std::string out = "\"";
@@ -54,13 +47,6 @@ tooltip * { color: #000000; }
 
 std::string frame_class(int frame) {
     return "tv-frame-" + std::to_string(frame);
-}
-
-const ControlLook *control_look(int scheme) {
-    for (const ControlLook &look : kLooks)
-        if (look.scheme == scheme)
-            return &look;
-    return nullptr;
 }
 
 std::string css_color(Color c) {

@@ -2,6 +2,7 @@
 // The style sheets of the portal's standard controls: compact sizing so controls fit their
 // definitions, frame styles, balloon-shaped tips, the XP-like control looks, per-control colours
 // and fonts, and the colours of a window's popup menus.
+#include "ui/control_look.h"
 #include "ui/definitions.h"
 
 #include <span>
@@ -13,17 +14,6 @@ namespace tv::ui::gtk {
 // Style classes that the widgets of controls carry.
 inline constexpr std::string_view kControlClass = "tv-control";
 std::string frame_class(int frame); // "tv-frame-0", "tv-frame-1", "tv-frame-3"
-
-// A control look: its frame colour and the push-button face.
-struct ControlLook {
-    int scheme;
-    Color frame;
-    Color button_border;
-    Color face_top, face_bottom;
-    Color hot; // the bottom edge of a button under the pointer
-};
-// The look of a scheme (1 blue, 2 olive green, 3 silver); nullptr for other numbers.
-const ControlLook *control_look(int scheme);
 
 std::string css_color(Color c);
 

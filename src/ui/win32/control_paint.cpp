@@ -11,12 +11,6 @@
 namespace tv::ui::win32 {
 namespace {
 
-constexpr std::array<ControlLook, 3> kLooks = {
-    ControlLook{1, rgb(0x7B9EBD), rgb(0x003C74), rgb(0xFFFFFF), rgb(0xECEBE6), rgb(0xF8B330)},
-    ControlLook{2, rgb(0xA4B97F), rgb(0x376206), rgb(0xFFFFFF), rgb(0xE2E6D0), rgb(0xE3C15D)},
-    ControlLook{3, rgb(0xC6C5D7), rgb(0x737594), rgb(0xFFFFFF), rgb(0xD6D3E2), rgb(0xF8B330)},
-};
-
 // One ring of a sunken edge: darker on the top and left, lighter on the bottom and right.
 struct EdgeRing {
     Color top_left, bottom_right;
@@ -164,13 +158,6 @@ void paint_text(HDC dc, const LabelLook &look, HFONT font, std::wstring_view tex
 }
 
 } // namespace
-
-const ControlLook *control_look(int scheme) {
-    for (const ControlLook &look : kLooks)
-        if (look.scheme == scheme)
-            return &look;
-    return nullptr;
-}
 
 COLORREF colorref(Color c) {
     return RGB(c.r, c.g, c.b);

@@ -3,6 +3,7 @@
 // than left to the system theme: labels and transparent labels (frame, background picture or
 // gradient or colour, caption with its text effect), picture frames, and buttons in the control
 // look (its three colour schemes) or, before a look is chosen, the classic raised face.
+#include "ui/control_look.h"
 #include "ui/definitions.h"
 #include "ui/label_look.h"
 #include "ui/win32/wic_image.h"
@@ -18,13 +19,6 @@ struct LabelFace {
     const Picture *picture = nullptr; // null: none
     HFONT font = nullptr;
 };
-
-// The colours of a control look: 1 blue, 2 olive green, 3 silver.
-struct ControlLook {
-    int scheme;
-    Color frame, button_border, face_top, face_bottom, hot;
-};
-const ControlLook *control_look(int scheme);
 
 COLORREF colorref(Color c);
 void fill(HDC dc, const RECT &area, Color c);

@@ -1,22 +1,3 @@
 #pragma once
-// Which control the arrow keys move the focus to, by the controls' places in the window: the
-// rule of the GTK toolkit, so that the arrows move as they do on Linux.
-//   Down (Up): among the controls that overlap the focused one horizontally and reach below
-//   its bottom (above its top), ordered by the height of their middles (ties: the nearest
-//   middle to the focused one's first), the one after (before) the focused control.
-//   Right (Left): the same across, with vertical overlap and the left and right edges.
-// None when nothing lies that way: the focus stays.
-#include "ui/ui.h"
-
-#include <cstddef>
-#include <optional>
-#include <span>
-
-namespace tv::ui::win32 {
-
-enum class Direction { Up, Down, Left, Right };
-
-// `places` are the shown controls that take the focus; `from` indexes the focused one.
-std::optional<std::size_t> focus_toward(std::span<const Rect> places, std::size_t from, Direction direction);
-
-} // namespace tv::ui::win32
+// The arrows' rule is toolkit-neutral: ui/focus_direction.h (Direction, focus_toward).
+#include "ui/focus_direction.h"

@@ -57,10 +57,11 @@ void HeldInput::hold(const MSG &msg) {
     if (held_.empty())
         modifiers_ = modifiers_now();
     if (dropping_release_ != 0 && msg.message == dropping_release_) {
+        ++dropped_;
         dropping_release_ = 0;
         return;
     }
-    if (held_.size() >= kMaxHeld && is_press(msg.message)) {
+    if (held_.size() >= kHeldInputBound && is_press(msg.message)) {
         ++dropped_;
         dropping_release_ = release_of(msg.message);
         return;

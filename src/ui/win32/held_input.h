@@ -7,6 +7,7 @@
 // go where the press went, as the pointer's capture would. A key goes to the control that has the
 // focus then, if it is in the window the key was typed in, else to that window, through the
 // toolkit's own key handling, with the modifier keys held at the time it was typed.
+#include "ui/held_input_bound.h"
 #include "ui/win32/key_routing.h"
 
 #include <cstddef>
@@ -21,9 +22,6 @@ bool is_input(UINT message);
 
 class HeldInput {
 public:
-    // Past this many held messages, new presses are dropped with their releases.
-    static constexpr std::size_t kMaxHeld = 10'000;
-
     void hold(const MSG &msg);
     bool empty() const { return held_.empty(); }
     // Hands the oldest held message to its target now, through `deliver` (which translates and
@@ -31,7 +29,8 @@ public:
     // left them; false when none is held.
     using Deliver = std::function<void(MSG &, const Modifiers &)>;
     bool replay_one(const Deliver &deliver);
-    // How many presses were dropped since the last call (for one diagnostics line).
+    // How many input messages (presses past ui::kHeldInputBound and their releases) were dropped
+    // since the last call, for one diagnostics line.
     std::size_t take_dropped() {
         const std::size_t n = dropped_;
         dropped_ = 0;

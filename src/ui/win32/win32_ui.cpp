@@ -6,7 +6,6 @@
 #include "ui/win32/win32_text.h"
 
 #include <commctrl.h>
-#include <cstdio>
 #include <ole2.h>
 #include <stdexcept>
 
@@ -116,9 +115,8 @@ bool Win32Ui::replay_held() {
     if (router().waiting() ||
         !held_.replay_one([this](MSG &msg, const win32::Modifiers &held) { dispatch(msg, held); }))
         return false;
-    if (const std::size_t dropped = held_.take_dropped())
-        std::fprintf(stderr, "tvportal: %zu presses made during a read were dropped: too much input was held\n",
-                     dropped);
+    if (const std::size_t dropped = held_.take_dropped(); dropped > 0 && shared_.report)
+        shared_.report(ui::dropped_input_line(dropped));
     return true;
 }
 
@@ -141,16 +139,16 @@ void Win32Ui::dispatch(MSG &msg, const win32::Modifiers &modifiers) {
                 w->click_focused();
                 return;
             case win32::KeyAction::FocusUp:
-                w->move_focus_toward(win32::Direction::Up);
+                w->move_focus_toward(Direction::Up);
                 return;
             case win32::KeyAction::FocusDown:
-                w->move_focus_toward(win32::Direction::Down);
+                w->move_focus_toward(Direction::Down);
                 return;
             case win32::KeyAction::FocusLeft:
-                w->move_focus_toward(win32::Direction::Left);
+                w->move_focus_toward(Direction::Left);
                 return;
             case win32::KeyAction::FocusRight:
-                w->move_focus_toward(win32::Direction::Right);
+                w->move_focus_toward(Direction::Right);
                 return;
             case win32::KeyAction::System:
                 break;
@@ -288,7 +286,7 @@ Size Win32Ui::screen_size() const {
 
 void Win32Ui::set_control_look(int scheme) {
     control_look_ = scheme;
-    shared_.look = win32::control_look(scheme);
+    shared_.look = ui::control_look(scheme);
     for (const auto &[id, window] : windows())
         window->redraw_all();
 }

@@ -1,21 +1,13 @@
-// Which view shows each kind: one row per kind with a look, checked against the kind traits.
+// The views of this toolkit in the one kind table (ui/kind_classes.h), and which kinds paint into
+// their window's sheet.
 #include "ui/gtk/kinds/kinds.h"
 #include "ui/kind_classes.h"
 
 namespace tv::ui::gtk {
 namespace {
 
-// `painted`: paints into its window's sheet.
-constexpr auto kViews = kind_class_table(std::to_array<KindClassRow<KindView>>({
-    {ControlKind::Button, {&make_button_view, false}},
-    {ControlKind::EditBox, {&make_edit_box_view, false}},
-    {ControlKind::Label, {&make_label_view, true}},
-    {ControlKind::TransparentLabel, {&make_label_view, true}},
-    {ControlKind::PictureBox, {&make_picture_box_view, true}},
-    {ControlKind::DateBox, {&make_date_box_view, false}},
-    {ControlKind::Browser, {&make_browser_view, false}},
-}));
-static_assert(classes_match_traits(kViews), "each kind with a look has its row in kViews, and only those");
+constexpr auto kViews = kind_class_table<KindView>({&make_button_view, &make_edit_box_view, &make_label_view,
+                                                    &make_picture_box_view, &make_date_box_view, &make_browser_view});
 
 } // namespace
 
@@ -24,7 +16,7 @@ std::unique_ptr<KindView> make_kind_view(ControlKind kind) {
 }
 
 bool paints_into_window(ControlKind kind) {
-    return painted_by_toolkit(kViews, kind);
+    return kind == ControlKind::Label || kind == ControlKind::TransparentLabel || kind == ControlKind::PictureBox;
 }
 
 } // namespace tv::ui::gtk

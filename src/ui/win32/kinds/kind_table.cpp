@@ -1,21 +1,13 @@
-// Which view shows each kind: one row per kind with a look, checked against the kind traits.
+// The views of this toolkit in the one kind table (ui/kind_classes.h), and which kinds it draws in
+// windows of its own class.
 #include "ui/kind_classes.h"
 #include "ui/win32/kinds/kinds.h"
 
 namespace tv::ui::win32 {
 namespace {
 
-// `painted`: a window of the toolkit's own class, painted with GDI.
-constexpr auto kViews = kind_class_table(std::to_array<KindClassRow<KindView>>({
-    {ControlKind::Button, {&make_button_view, false}},
-    {ControlKind::EditBox, {&make_edit_box_view, false}},
-    {ControlKind::Label, {&make_label_view, true}},
-    {ControlKind::TransparentLabel, {&make_label_view, true}},
-    {ControlKind::PictureBox, {&make_picture_box_view, true}},
-    {ControlKind::DateBox, {&make_date_box_view, false}},
-    {ControlKind::Browser, {&make_browser_view, true}},
-}));
-static_assert(classes_match_traits(kViews), "each kind with a look has its row in kViews, and only those");
+constexpr auto kViews = kind_class_table<KindView>({&make_button_view, &make_edit_box_view, &make_label_view,
+                                                    &make_picture_box_view, &make_date_box_view, &make_browser_view});
 
 } // namespace
 
@@ -24,7 +16,10 @@ std::unique_ptr<KindView> make_kind_view(ControlKind kind) {
 }
 
 bool painted(ControlKind kind) {
-    return painted_by_toolkit(kViews, kind);
+    // The labels and the picture box are drawn with GDI; the browser's window is the host the
+    // page's engine draws in. Buttons, edit boxes and the date box are the system's controls.
+    return kind == ControlKind::Label || kind == ControlKind::TransparentLabel || kind == ControlKind::PictureBox ||
+           kind == ControlKind::Browser;
 }
 
 } // namespace tv::ui::win32

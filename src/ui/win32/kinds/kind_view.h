@@ -6,6 +6,7 @@
 // generic code (portal_window*.cpp) reads the kind traits table (ui/control_kinds.h) for the rest:
 // the focus order, typed text, picked dates, drags, roles, events. A new kind is a row in
 // kKindTraits, a class here and its line in kind_table.cpp.
+#include "ui/control_look.h"
 #include "ui/definitions.h"
 #include "ui/model/ui_model.h"
 #include "ui/win32/browser_host.h"
@@ -20,7 +21,6 @@
 namespace tv::ui::win32 {
 
 struct Control;
-struct ControlLook;
 
 // The child window a control is: its window class (null: the toolkit's own painted class) and
 // the styles it adds to WS_CHILD | WS_CLIPSIBLINGS.
@@ -95,8 +95,10 @@ public:
 // The view of a kind with a look; null for the kinds without one.
 std::unique_ptr<KindView> make_kind_view(ControlKind kind);
 
-// Whether the toolkit paints the control itself in a window of its own class (labels, the
-// picture box, the browser's window) rather than a system control doing so.
+// Whether the control is a window of the toolkit's own class (labels and the picture box, drawn
+// with GDI, and the browser's host window) rather than a system control: such a window takes no
+// WM_SETFONT and no subclass, and the labels and the picture box are painted beneath a
+// transparent label.
 bool painted(ControlKind kind);
 
 } // namespace tv::ui::win32

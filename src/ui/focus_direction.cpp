@@ -1,10 +1,10 @@
-#include "ui/win32/focus_direction.h"
+#include "ui/focus_direction.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
-namespace tv::ui::win32 {
+namespace tv::ui {
 namespace {
 
 // A rectangle seen along the direction of travel: `along` runs with it, `across` at right angles.
@@ -56,4 +56,4 @@ std::optional<std::size_t> focus_toward(std::span<const Rect> places, std::size_
     return *(at + 1);
 }
 
-} // namespace tv::ui::win32
+} // namespace tv::ui

@@ -2,7 +2,7 @@
 // Placing a secondary window relative to the bottom-right of the primary screen.
 #include "context/context.h"
 
-namespace tv::windows {
+namespace tv::secondary_windows {
 
 // Moves and sizes the window to left = screen width - from_right, top = screen height -
 // from_bottom, computed as reals and truncated, not clamped: on a small screen the window may
@@ -15,4 +15,4 @@ inline void place_from_screen_edge(Context &ctx, std::string_view window, double
     ctx.ui.move_window(window, ui::Rect{static_cast<int>(left), static_cast<int>(top), width, height});
 }
 
-} // namespace tv::windows
+} // namespace tv::secondary_windows

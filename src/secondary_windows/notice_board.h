@@ -3,7 +3,7 @@
 // from 100 that lives only in the count label's caption.
 #include "context/context.h"
 
-namespace tv::windows {
+namespace tv::secondary_windows {
 
 void open_notice_board(Context &ctx);
 
@@ -14,4 +14,4 @@ void on_countdown_tick(Context &ctx, const ui::Event &event);
 // general number format with at most 13 significant digits.
 Text next_count(std::string_view gbk_caption);
 
-} // namespace tv::windows
+} // namespace tv::secondary_windows

@@ -1,14 +1,14 @@
-#include "windows/notice_board.h"
+#include "secondary_windows/notice_board.h"
 
 #include "context/notice_board_names.h"
 #include "core/gbk_convert.h"
 #include "core/number_text.h"
 #include "directory_access/directory_read.h"
-#include "windows/placement.h"
+#include "secondary_windows/placement.h"
 
 #include <cstdio>
 
-namespace tv::windows {
+namespace tv::secondary_windows {
 
 namespace {
 using notice_controls::kCount;
@@ -24,7 +24,7 @@ void open_notice_board(Context &ctx) {
 }
 
 void on_notice_board_created(Context &ctx, const ui::Event &) {
-    directory::directory_read(ctx, directory::Read::NoticeBoard);
+    directory_access::directory_read(ctx, directory::Read::NoticeBoard);
     ctx.ui.set_text(kNoticeBoard, notice_controls::kNotice, ctx.directory.value("智能公告"));
     place_from_screen_edge(ctx, kNoticeBoard, kRightMargin, kBottomMargin, kWidth, kHeight);
     ctx.ui.add_balloon_tip(kNoticeBoard, notice_controls::kTips, notice_controls::kHeading, gbk("官方网站"));
@@ -47,4 +47,4 @@ void on_countdown_tick(Context &ctx, const ui::Event &) {
     }
 }
 
-} // namespace tv::windows
+} // namespace tv::secondary_windows

@@ -2,7 +2,7 @@
 // The remote-control bar and full-window mode.
 #include "context/context.h"
 
-namespace tv::windows {
+namespace tv::secondary_windows {
 
 // Opens the bar; when it is open already, only restores or activates it.
 void open_remote_control(Context &ctx);
@@ -15,4 +15,4 @@ void on_title_label_pressed(Context &ctx, const ui::Event &event);
 void on_remote_control_created(Context &ctx, const ui::Event &event);
 void on_remote_exit_clicked(Context &ctx, const ui::Event &event); // 退出
 
-} // namespace tv::windows
+} // namespace tv::secondary_windows

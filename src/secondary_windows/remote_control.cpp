@@ -1,12 +1,12 @@
-#include "windows/remote_control.h"
+#include "secondary_windows/remote_control.h"
 
 #include "context/main_window_names.h"
 #include "context/remote_control_names.h"
 #include "core/gbk_convert.h"
 #include "directory_access/directory_read.h"
-#include "windows/placement.h"
+#include "secondary_windows/placement.h"
 
-namespace tv::windows {
+namespace tv::secondary_windows {
 
 namespace {
 using main_controls::kBrowser;
@@ -43,7 +43,7 @@ void on_title_label_pressed(Context &ctx, const ui::Event &) {
 }
 
 void on_remote_control_created(Context &ctx, const ui::Event &) {
-    directory::directory_read(ctx, directory::Read::RemoteControl);
+    directory_access::directory_read(ctx, directory::Read::RemoteControl);
     // NOLINTBEGIN(readability-suspicious-call-argument): kRemoteControl is the window id, not a control
     ctx.ui.set_text(kRemoteControl, remote_controls::kNotice, ctx.directory.value("智变公告"));
     place_from_screen_edge(ctx, kRemoteControl, kRightMargin, kBottomMargin, kWidth, kHeight);
@@ -60,4 +60,4 @@ void on_remote_exit_clicked(Context &ctx, const ui::Event &) {
     ctx.ui.request_destroy(kMainWindow);
 }
 
-} // namespace tv::windows
+} // namespace tv::secondary_windows
