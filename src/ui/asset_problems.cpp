@@ -1,8 +1,6 @@
-#include "ui/gtk/asset_problems.h"
+#include "ui/asset_problems.h"
 
-#include "platform/diagnostics.h"
-
-namespace tv::ui::gtk {
+namespace tv::ui {
 
 void AssetProblems::cannot_load(std::string_view what, const std::filesystem::path &file, std::string_view why) {
     std::string line = "cannot load " + std::string(what);
@@ -14,9 +12,9 @@ void AssetProblems::cannot_load(std::string_view what, const std::filesystem::pa
 }
 
 void AssetProblems::report(const std::string &line) {
-    if (diagnostics_ == nullptr || !reported_.insert(line).second)
+    if (!report_ || !reported_.insert(line).second)
         return;
-    diagnostics_->report(line);
+    report_(line);
 }
 
-} // namespace tv::ui::gtk
+} // namespace tv::ui

@@ -4,11 +4,13 @@
 // and the keyboard: where a key goes (the page first, then Tab, Esc, Enter) and what real key
 // presses do in a window with a browser control, buttons, an edit box and a date box.
 #include "core/gbk_convert.h"
+#include "platform/fakes/fakes.h"
 #include "recording_context.h"
 #include "ui/win32/key_routing.h"
 #include "ui/win32/win32_ui.h"
 #include "win32_message_pump.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -265,6 +267,57 @@ TEST_F(Win32UiTest, ScreenReadersGetNamesAndRoles) {
 }
 
 // --- the keyboard ---
+
+// A window whose own pictures cannot be read still opens, and says so: one line for each file,
+// however often the window opens (the scratch assets folder is empty).
+constexpr std::array kPictureControls = {
+    ControlDef{.name = "label", .kind = ControlKind::Label, .width = 40, .height = 40, .picture = "cover.jpg"},
+    ControlDef{.name = "animation",
+               .kind = ControlKind::PictureBox,
+               .top = 50,
+               .width = 40,
+               .height = 40,
+               .picture = "spin.gif"},
+};
+constexpr std::array<std::string_view, 2> kPictureStacking = {"label", "animation"};
+constexpr WindowDef kPictureWindow{.id = "pictures",
+                                   .width = 100,
+                                   .height = 100,
+                                   .background_picture = "back.jpg",
+                                   .icon = "still",
+                                   .controls = kPictureControls,
+                                   .stacking = kPictureStacking};
+constexpr std::array<const WindowDef *, 1> kPictureCatalogue = {&kPictureWindow};
+
+TEST(Win32UiAssets, OwnPicturesThatFailToLoadSayItOnceEach) {
+    const std::filesystem::path assets = "scratch-assets";
+    tv::platform::fakes::RecordingDiagnostics diagnostics;
+    Win32Ui ui{kPictureCatalogue, assets, &diagnostics};
+    Context ctx;
+    ctx.ui = &ui;
+    ui.set_context(ctx);
+    for (int i = 0; i < 2; ++i) {
+        ui.load_window("pictures");
+        tv::test::pump_for(ui, 50);
+        ui.request_destroy("pictures");
+        tv::test::pump_for(ui, 50);
+    }
+    const auto lines_with = [&](const std::string &text) {
+        return std::count(diagnostics.lines.begin(), diagnostics.lines.end(), text);
+    };
+    EXPECT_EQ(lines_with("cannot load the background picture " + (assets / "back.jpg").string()), 1);
+    EXPECT_EQ(lines_with("cannot load the picture " + (assets / "cover.jpg").string()), 1);
+    EXPECT_EQ(lines_with("cannot load the picture " + (assets / "spin.gif").string()), 1);
+    EXPECT_EQ(lines_with("cannot load the icon " + (assets / "icons" / "still.png").string() +
+                         ": no such file, nor one by size"),
+              1);
+    // The pointers are the toolkit's, read once for every window: one line each, never again.
+    const auto pointer_lines = std::count_if(diagnostics.lines.begin(), diagnostics.lines.end(), [](const auto &line) {
+        return line.starts_with("cannot load the pointer ");
+    });
+    EXPECT_EQ(diagnostics.lines.size(), 4u + static_cast<std::size_t>(pointer_lines))
+        << testing::PrintToString(diagnostics.lines);
+}
 
 TEST(KeyRouting, ThePageSeesEveryKeyFirstAndTheRestGoesWhereTheWindowSays) {
     using tv::ui::win32::KeyAction;

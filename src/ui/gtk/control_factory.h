@@ -1,7 +1,7 @@
 #pragma once
 // Builds a control from its definition: its timer, and for the kinds with a look the slot that
 // places it and its kind's view (kinds/), plus what every such control gets alike.
-#include "ui/gtk/asset_problems.h"
+#include "ui/asset_problems.h"
 #include "ui/gtk/control.h"
 #include "ui/gtk/pointers.h"
 

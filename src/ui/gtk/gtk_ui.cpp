@@ -78,7 +78,9 @@ void prefetch_opening_pictures(const WindowDef &def, const std::filesystem::path
 
 GtkUi::GtkUi(std::span<const WindowDef *const> catalogue, std::filesystem::path assets_dir,
              platform::Diagnostics *diagnostics)
-    : WindowedUi(catalogue), catalogue_(catalogue), assets_dir_(std::move(assets_dir)), problems_(diagnostics),
+    : WindowedUi(catalogue), catalogue_(catalogue), assets_dir_(std::move(assets_dir)), diagnostics_(diagnostics),
+      problems_(diagnostics == nullptr ? AssetProblems::Report{}
+                                       : [diagnostics](std::string_view line) { diagnostics->report(line); }),
       pointers_(assets_dir_ / "pointers", &problems_) {
     if (!Gdk::Screen::get_default())
         throw std::runtime_error("no display: call gtk_init_toolkit() first, with DISPLAY set");
@@ -231,7 +233,7 @@ void GtkUi::wait_for(const std::function<void()> &work) {
         // Close requests are handled at once, not held: the window asks the router to close,
         // which stops the work's close token.
         gtk::wait_alive(
-            work, [this](const GdkEvent *event) { return is_close_request(event); }, problems_.diagnostics());
+            work, [this](const GdkEvent *event) { return is_close_request(event); }, diagnostics_);
     }
     // Events that reached the router during the wait, not through GDK's input (none are known),
     // run at the next message pass, like the held input.

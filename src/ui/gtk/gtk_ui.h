@@ -1,6 +1,6 @@
 #pragma once
 // The toolkit seam on GTK 3 (gtkmm) and WebKitGTK: real windows for the window definitions.
-#include "ui/gtk/asset_problems.h"
+#include "ui/asset_problems.h"
 #include "ui/gtk/pointers.h"
 #include "ui/gtk/portal_window.h"
 #include "ui/gtk/window_icons.h"
@@ -96,7 +96,8 @@ private:
 
     std::span<const WindowDef *const> catalogue_;
     std::filesystem::path assets_dir_;
-    gtk::AssetProblems problems_;
+    platform::Diagnostics *diagnostics_;
+    AssetProblems problems_;
     gtk::PointerCache pointers_;
     Glib::RefPtr<Gtk::CssProvider> base_styles_;
     Glib::RefPtr<Gtk::CssProvider> look_styles_;

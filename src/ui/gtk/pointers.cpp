@@ -1,6 +1,6 @@
 #include "ui/gtk/pointers.h"
 
-#include "ui/gtk/asset_problems.h"
+#include "ui/asset_problems.h"
 
 #include <array>
 #include <charconv>

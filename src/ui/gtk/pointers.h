@@ -8,9 +8,11 @@
 #include <optional>
 #include <string_view>
 
-namespace tv::ui::gtk {
-
+namespace tv::ui {
 class AssetProblems;
+} // namespace tv::ui
+
+namespace tv::ui::gtk {
 
 struct HotSpot {
     int x = 0, y = 0;

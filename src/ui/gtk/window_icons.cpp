@@ -1,6 +1,6 @@
 #include "ui/gtk/window_icons.h"
 
-#include "ui/gtk/asset_problems.h"
+#include "ui/asset_problems.h"
 
 #include <array>
 #include <glibmm/error.h>

@@ -8,9 +8,11 @@
 #include <string_view>
 #include <vector>
 
-namespace tv::ui::gtk {
-
+namespace tv::ui {
 class AssetProblems;
+} // namespace tv::ui
+
+namespace tv::ui::gtk {
 
 class WindowIcons {
 public:

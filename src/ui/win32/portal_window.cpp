@@ -146,8 +146,10 @@ void PortalWindow::load_icons() {
         if (found.empty() || size == 16)
             if (HICON sized = load_icon(icons / (name + "-" + std::to_string(size) + ".png")))
                 found.push_back(sized);
-    if (found.empty())
+    if (found.empty()) {
+        shared_.problems.cannot_load("the icon", icons / (name + ".png"), "no such file, nor one by size");
         return;
+    }
     big_icon_.reset(found.front());
     small_icon_.reset(found.size() > 1 ? found.back() : nullptr);
     SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big_icon_.get()));
@@ -156,8 +158,11 @@ void PortalWindow::load_icons() {
 }
 
 void PortalWindow::load_pictures() {
-    if (!def_.background_picture.empty())
+    if (!def_.background_picture.empty()) {
         background_ = load_picture(shared_.assets_dir / def_.background_picture);
+        if (!background_)
+            shared_.problems.cannot_load("the background picture", shared_.assets_dir / def_.background_picture);
+    }
     for (const ControlDef &def : def_.controls) {
         auto c = std::make_unique<Control>();
         c->def = &def;
@@ -165,13 +170,15 @@ void PortalWindow::load_pictures() {
         c->id = kFirstControlId + static_cast<UINT>(controls_.size());
         c->view = make_kind_view(def.kind);
         if (c->view)
-            c->view->load(def, shared_.assets_dir);
+            c->view->load(def, shared_.assets_dir, shared_.problems);
         controls_.emplace(std::string(def.name), std::move(c));
     }
     if (shared_.pointers.empty())
         for (const PointerFile &p : kPointerFiles)
             if (HICON cursor = load_icon(shared_.assets_dir / "pointers" / p.file, true, p.hot_x, p.hot_y))
                 shared_.pointers[p.pointer].reset(cursor);
+            else
+                shared_.problems.cannot_load("the pointer", shared_.assets_dir / "pointers" / p.file);
 }
 
 void PortalWindow::make_fonts() {

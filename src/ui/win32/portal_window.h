@@ -42,6 +42,7 @@ struct Shared {
     std::map<Pointer, Icon> pointers;
     PopupLook popup;
     BrowserHost::Report report; // the Diagnostics seam, for the browser's one line
+    AssetProblems problems;     // our own pictures, icons and pointers that fail to load
 };
 
 class PortalWindow final : private KindHost {

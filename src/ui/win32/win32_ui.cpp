@@ -42,8 +42,10 @@ Win32Ui::Win32Ui(std::span<const WindowDef *const> catalogue, std::filesystem::p
     : WindowedUi(catalogue) {
     become_dpi_aware();
     com_ready_ = SUCCEEDED(OleInitialize(nullptr));
-    if (diagnostics != nullptr)
+    if (diagnostics != nullptr) {
         shared_.report = [diagnostics](std::string_view line) { diagnostics->report(line); };
+        shared_.problems = AssetProblems(shared_.report);
+    }
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_DATE_CLASSES | ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     shared_.assets_dir = std::move(assets_dir);

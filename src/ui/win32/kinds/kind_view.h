@@ -6,6 +6,7 @@
 // generic code (portal_window*.cpp) reads the kind traits table (ui/control_kinds.h) for the rest:
 // the focus order, typed text, picked dates, drags, roles, events. A new kind is a row in
 // kKindTraits, a class here and its line in kind_table.cpp.
+#include "ui/asset_problems.h"
 #include "ui/control_look.h"
 #include "ui/definitions.h"
 #include "ui/model/ui_model.h"
@@ -63,7 +64,8 @@ public:
 
     virtual KindWindow window(const ControlDef &def) const = 0;
     // Reads what the kind shows from its definition's assets (pictures), before its window is made.
-    virtual void load(const ControlDef &, const std::filesystem::path & /*assets_dir*/) {}
+    // Reads the kind's pictures; a named picture that cannot be read is told to `problems`.
+    virtual void load(const ControlDef &, const std::filesystem::path & /*assets_dir*/, AssetProblems &) {}
     // Completes the control's new window (hidden, empty, without a size); the values that change
     // are shown afterwards through apply().
     virtual void build(Control &, KindHost &) {}

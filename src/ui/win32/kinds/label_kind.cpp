@@ -12,10 +12,13 @@ namespace {
 class LabelKind final : public KindView {
 public:
     KindWindow window(const ControlDef &) const override { return {}; }
-    void load(const ControlDef &def, const std::filesystem::path &assets_dir) override {
+    void load(const ControlDef &def, const std::filesystem::path &assets_dir, AssetProblems &problems) override {
         look_ = label_look(def);
-        if (!look_.picture.empty())
-            picture_ = load_picture(assets_dir / look_.picture);
+        if (look_.picture.empty())
+            return;
+        picture_ = load_picture(assets_dir / look_.picture);
+        if (!picture_)
+            problems.cannot_load("the picture", assets_dir / look_.picture);
     }
     void apply(const Control &c, Property property, KindHost &host) override {
         if (property == Property::Text)

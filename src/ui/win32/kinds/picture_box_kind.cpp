@@ -14,9 +14,12 @@ namespace {
 class PictureBoxKind final : public KindView {
 public:
     KindWindow window(const ControlDef &) const override { return {}; }
-    void load(const ControlDef &def, const std::filesystem::path &assets_dir) override {
-        if (!def.picture.empty())
-            frames_ = load_animation(assets_dir / def.picture);
+    void load(const ControlDef &def, const std::filesystem::path &assets_dir, AssetProblems &problems) override {
+        if (def.picture.empty())
+            return;
+        frames_ = load_animation(assets_dir / def.picture);
+        if (frames_.empty())
+            problems.cannot_load("the picture", assets_dir / def.picture);
     }
     void apply(const Control &c, Property property, KindHost &host) override {
         if (property == Property::Text)
