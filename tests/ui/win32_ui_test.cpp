@@ -281,6 +281,7 @@ constexpr std::array kPictureControls = {
 };
 constexpr std::array<std::string_view, 2> kPictureStacking = {"label", "animation"};
 constexpr WindowDef kPictureWindow{.id = "pictures",
+                                   .caption = "图片",
                                    .width = 100,
                                    .height = 100,
                                    .background_picture = "back.jpg",

@@ -173,12 +173,14 @@ void PortalWindow::load_pictures() {
             c->view->load(def, shared_.assets_dir, shared_.problems);
         controls_.emplace(std::string(def.name), std::move(c));
     }
-    if (shared_.pointers.empty())
-        for (const PointerFile &p : kPointerFiles)
-            if (HICON cursor = load_icon(shared_.assets_dir / "pointers" / p.file, true, p.hot_x, p.hot_y))
-                shared_.pointers[p.pointer].reset(cursor);
-            else
-                shared_.problems.cannot_load("the pointer", shared_.assets_dir / "pointers" / p.file);
+    if (!shared_.pointers.empty())
+        return;
+    for (const PointerFile &p : kPointerFiles) {
+        if (HICON cursor = load_icon(shared_.assets_dir / "pointers" / p.file, true, p.hot_x, p.hot_y))
+            shared_.pointers[p.pointer].reset(cursor);
+        else
+            shared_.problems.cannot_load("the pointer", shared_.assets_dir / "pointers" / p.file);
+    }
 }
 
 void PortalWindow::make_fonts() {
