@@ -8,11 +8,11 @@
 // Positions and sizes of the definitions are at 96 dots per inch and are scaled to the window's
 // monitor (per-monitor DPI awareness).
 #include "ui/event_router.h"
+#include "ui/focus_direction.h"
 #include "ui/model/ui_model.h"
 #include "ui/win32/browser_host.h"
 #include "ui/win32/control.h"
 #include "ui/win32/control_paint.h"
-#include "ui/win32/focus_direction.h"
 #include "ui/win32/gdi_handles.h"
 #include "ui/win32/key_routing.h"
 #include "ui/win32/kinds/kind_view.h"
