@@ -691,4 +691,160 @@ TEST_F(KeyboardTest, EscAndAltF4CloseTheWindowWhereverTheFocusIs) {
     EXPECT_FALSE(ui_.is_open("keys")) << "an Esc handed back by the page";
 }
 
+// A window whose button opens a popup where the app's handlers open theirs (at the pointer), and
+// whose created handler opens a second window by itself, as the portal opens its notice board.
+void popup_at_pointer(Context &ctx, const Event &) {
+    ctx.ui->popup_menu("opener", "more", ctx.ui->mouse_position());
+}
+void show_then_open_board(Context &ctx, const Event &) {
+    ctx.ui->set_window_visible("opener", true);
+    ctx.ui->load_window("board");
+}
+constexpr std::array kMenuLook{rgb(0xFFFFFF), rgb(0xFF80C0), rgb(0xFFFFFF),
+                               rgb(0xFF80C0), rgb(0xFFECF5), rgb(0xFFC1DA)};
+constexpr std::array kOpenerControls = {
+    ControlDef{.name = "more",
+               .kind = ControlKind::Button,
+               .left = 20,
+               .top = 20,
+               .width = 64,
+               .height = 23,
+               .caption = "↓更多↑"},
+    ControlDef{
+        .name = "next", .kind = ControlKind::Button, .left = 20, .top = 60, .width = 64, .height = 23, .caption = "下"},
+    ControlDef{.name = "menu look",
+               .kind = ControlKind::MenuStyler,
+               .visible = false,
+               .font = Font{.family = "SimSun", .height_px = 12},
+               .menu_colors = kMenuLook},
+};
+constexpr std::array<std::string_view, 2> kOpenerStacking = {"more", "next"};
+constexpr std::array kOpenerBindings = {
+    Binding{"more", EventKind::Clicked, popup_at_pointer},
+    Binding{"", EventKind::Created, show_then_open_board},
+};
+constexpr std::array kOpenerMenu = {
+    MenuItemDef{"more", "一", tv::test::record_choice},
+    MenuItemDef{"more", "二", tv::test::record_choice},
+};
+constexpr std::array kBoardControls = {
+    ControlDef{
+        .name = "ok", .kind = ControlKind::Button, .left = 10, .top = 10, .width = 60, .height = 23, .caption = "好"},
+};
+constexpr std::array<std::string_view, 1> kBoardStacking = {"ok"};
+constexpr std::array<const WindowDef, 2> kOpenerWindows = {
+    WindowDef{.id = "opener",
+              .caption = "开",
+              .width = 240,
+              .height = 120,
+              .controls = kOpenerControls,
+              .stacking = kOpenerStacking,
+              .menu = kOpenerMenu,
+              .bindings = kOpenerBindings},
+    WindowDef{.id = "board",
+              .caption = "公告",
+              .width = 120,
+              .height = 80,
+              .always_on_top = true,
+              .controls = kBoardControls,
+              .stacking = kBoardStacking},
+};
+constexpr std::array<const WindowDef *, 2> kOpenerCatalogue = {&kOpenerWindows[0], &kOpenerWindows[1]};
+
+// Where the popup menu appeared and the colours of its edge and of a point just inside it, read
+// from inside its own loop once it has been up for a few ticks; this then ends it.
+RECT g_menu_place{};
+COLORREF g_menu_edge = CLR_INVALID, g_menu_inside = CLR_INVALID;
+int g_menu_ticks = 0;
+void CALLBACK note_menu_and_end_it(HWND, UINT, UINT_PTR id, DWORD) {
+    const HWND menu = FindWindowW(L"#32768", nullptr);
+    if (menu == nullptr || !IsWindowVisible(menu) || ++g_menu_ticks < 3)
+        return;
+    KillTimer(nullptr, id);
+    GetWindowRect(menu, &g_menu_place);
+    const HDC dc = GetWindowDC(menu);
+    const int middle = (g_menu_place.bottom - g_menu_place.top) / 2;
+    g_menu_edge = GetPixel(dc, 0, middle);
+    g_menu_inside = GetPixel(dc, 1, middle);
+    ReleaseDC(menu, dc);
+    EndMenu();
+}
+
+class OpenerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ctx_.ui = &ui_;
+        ui_.set_context(ctx_);
+        ui_.load_window("opener");
+        pump_for(300);
+    }
+    void TearDown() override {
+        for (const char *window : {"board", "opener"})
+            if (ui_.is_open(window))
+                ui_.request_destroy(window);
+        pump_for(50);
+    }
+    void pump_for(int ms) { tv::test::pump_for(ui_, ms); }
+
+    Win32Ui ui_{kOpenerCatalogue, "nonexistent-assets"};
+    Context ctx_;
+};
+
+TEST_F(OpenerTest, AWindowTheProgramOpensByItselfLeavesTheActivationAndTheFocusWhereTheyAre) {
+    const HWND opener = ui_.toplevel("opener");
+    const HWND board = ui_.toplevel("board");
+    ASSERT_NE(board, nullptr);
+    EXPECT_TRUE(IsWindowVisible(board)) << "the board shows";
+    EXPECT_EQ(GetActiveWindow(), opener) << "the opener keeps the activation";
+    EXPECT_EQ(GetFocus(), ui_.control_window("opener", "more"));
+    send_keys({}, VK_TAB);
+    pump_for(150);
+    EXPECT_EQ(GetFocus(), ui_.control_window("opener", "next")) << "Tab works in the opener at once";
+}
+
+TEST_F(OpenerTest, APopupFramedInTheMenuLookDropsFromItsButtonWhenOpenedByKeysElseAtThePointer) {
+    const HWND opener = ui_.toplevel("opener");
+    const HWND button = ui_.control_window("opener", "more");
+    RECT at_button{};
+    GetWindowRect(button, &at_button);
+    struct Case {
+        const char *how;
+        bool keys;
+    };
+    for (const Case c : {Case{"Space", true}, Case{"Enter", true}, Case{"click", false}}) {
+        SetForegroundWindow(opener);
+        SetFocus(button);
+        pump_for(100);
+        g_menu_place = RECT{};
+        g_menu_ticks = 0;
+        g_menu_edge = g_menu_inside = CLR_INVALID;
+        SetTimer(nullptr, 0, 20, note_menu_and_end_it);
+        POINT pointer{};
+        if (c.keys) {
+            SetCursorPos(at_button.right + 100, at_button.bottom + 40); // well away from the button
+            pump_for(50);
+            GetCursorPos(&pointer);
+            send_keys({}, std::string_view(c.how) == "Space" ? VK_SPACE : VK_RETURN);
+        } else {
+            click_at(button, 10, 5);
+        }
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (g_menu_place.right == 0 && std::chrono::steady_clock::now() < until)
+            pump_for(20);
+        ASSERT_NE(g_menu_place.right, 0) << c.how << ": no popup";
+        // Framed as the menu look says: its border colour at the edge, its background inside.
+        EXPECT_EQ(g_menu_edge, RGB(0xFF, 0xC1, 0xDA)) << c.how;
+        EXPECT_EQ(g_menu_inside, RGB(0xFF, 0xEC, 0xF5)) << c.how;
+        if (c.keys) {
+            EXPECT_EQ(g_menu_place.left, at_button.left) << c.how;
+            EXPECT_EQ(g_menu_place.top, at_button.bottom) << c.how;
+        } else {
+            GetCursorPos(&pointer);
+            EXPECT_EQ(g_menu_place.left, pointer.x) << c.how;
+            EXPECT_EQ(g_menu_place.top, pointer.y) << c.how;
+        }
+        pump_for(100);
+    }
+}
+
 } // namespace

@@ -275,6 +275,15 @@ void PortalWindow::place(const Rect &rect) {
 void PortalWindow::show() {
     if (retired_ || !record_.values.visible)
         return;
+    // A window the program opens by itself while another of its windows is active (the notice
+    // board at start) appears without taking the activation and the keyboard focus from it.
+    const HWND active = GetActiveWindow();
+    if (shared_.input == InputSource::None && active != nullptr && active != hwnd_ &&
+        record_.values.state != kMinimised && record_.values.state != kMaximised) {
+        const Rendering rendering(rendering_);
+        ShowWindow(hwnd_, SW_SHOWNA);
+        return;
+    }
     apply_state();
     focus_first_control();
 }

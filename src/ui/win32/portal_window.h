@@ -14,8 +14,10 @@
 #include "ui/win32/control.h"
 #include "ui/win32/control_paint.h"
 #include "ui/win32/gdi_handles.h"
+#include "ui/win32/input_source.h"
 #include "ui/win32/key_routing.h"
 #include "ui/win32/kinds/kind_view.h"
+#include "ui/win32/popup_frame.h"
 #include "ui/win32/wic_image.h"
 
 #include <filesystem>
@@ -33,6 +35,8 @@ struct PopupLook {
     std::vector<std::wstring> items;
     std::span<const Color> colors;
     FontHandle font;
+    PopupFrame frame;             // its menu null when the look gives no border colour
+    HWND framed_window = nullptr; // the menu window while it is up and framed
 };
 
 // What the windows of one toolkit share.
@@ -41,8 +45,9 @@ struct Shared {
     const ControlLook *look = nullptr; // the control look chosen, or none
     std::map<Pointer, Icon> pointers;
     PopupLook popup;
-    BrowserHost::Report report; // the Diagnostics seam, for the browser's one line
-    AssetProblems problems;     // our own pictures, icons and pointers that fail to load
+    BrowserHost::Report report;            // the Diagnostics seam, for the browser's one line
+    AssetProblems problems;                // our own pictures, icons and pointers that fail to load
+    InputSource input = InputSource::None; // of the input message being dispatched
 };
 
 class PortalWindow final : private KindHost {

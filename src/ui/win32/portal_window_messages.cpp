@@ -63,6 +63,14 @@ LRESULT PortalWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
         return on_dpi_changed(HIWORD(wparam), *reinterpret_cast<const RECT *>(lparam));
     case WM_GETMINMAXINFO:
         return 0; // the window may be any size its definition gives
+    case WM_ENTERIDLE:
+        // A popup menu of this window is up (its window in lparam): framed in the menu look.
+        if (wparam == MSGF_MENU && shared_.popup.frame.menu != nullptr && lparam != 0 &&
+            shared_.popup.framed_window != reinterpret_cast<HWND>(lparam)) {
+            shared_.popup.framed_window = reinterpret_cast<HWND>(lparam);
+            frame_popup_window(shared_.popup.framed_window, shared_.popup.frame);
+        }
+        return 0;
     default:
         return DefWindowProcW(hwnd_, message, wparam, lparam);
     }

@@ -8,6 +8,7 @@
 #include <commctrl.h>
 #include <ole2.h>
 #include <stdexcept>
+#include <utility>
 
 namespace tv::ui {
 namespace {
@@ -123,6 +124,7 @@ bool Win32Ui::replay_held() {
 }
 
 void Win32Ui::dispatch(MSG &msg, const win32::Modifiers &modifiers) {
+    const win32::InputScope input(shared_.input, msg.message);
     if (win32::is_key_message(msg.message))
         if (win32::PortalWindow *w = window_of(msg.hwnd)) {
             switch (win32::route_key(win32::key_press(msg, modifiers), w->key_target(msg))) {
@@ -259,15 +261,30 @@ void Win32Ui::popup_menu(std::string_view window, std::string_view head, Point a
         info.hbrBack = back.get();
         SetMenuInfo(menu.get(), &info);
     }
+    look.frame = {};
+    if (styler != nullptr && look.colors.size() > 5)
+        look.frame = win32::PopupFrame{menu.get(), look.colors[5], look.colors[4]};
     open_popup_ = menu.get();
     popup_owner_ = owner->hwnd();
     popup_items_ = captions;
     // The owner comes to the front first, so that a click elsewhere dismisses the menu.
     SetForegroundWindow(popup_owner_);
-    const UINT chosen =
-        static_cast<UINT>(TrackPopupMenuEx(menu.get(), TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON,
-                                           MulDiv(at.x, dpi, 96), MulDiv(at.y, dpi, 96), popup_owner_, nullptr));
+    // Opened from the keyboard, the menu drops from the focused button rather than from wherever
+    // the pointer rests, and leaves the button uncovered.
+    POINT place{MulDiv(at.x, dpi, 96), MulDiv(at.y, dpi, 96)};
+    TPMPARAMS beside{};
+    beside.cbSize = sizeof beside;
+    const HWND focus = GetFocus();
+    const bool at_button = shared_.input == win32::InputSource::Keys && focus != nullptr &&
+                           IsChild(popup_owner_, focus) && GetWindowRect(focus, &beside.rcExclude);
+    if (at_button)
+        place = POINT{beside.rcExclude.left, beside.rcExclude.bottom};
+    const UINT chosen = static_cast<UINT>(
+        TrackPopupMenuEx(menu.get(), TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON | TPM_VERTICAL,
+                         place.x, place.y, popup_owner_, at_button ? &beside : nullptr));
     PostMessageW(popup_owner_, WM_NULL, 0, 0);
+    win32::end_popup_frame(std::exchange(look.framed_window, nullptr));
+    look.frame = {};
     open_popup_ = nullptr;
     popup_owner_ = nullptr;
     if (chosen >= 1 && chosen <= captions.size())
