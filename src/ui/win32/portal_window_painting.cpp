@@ -48,6 +48,13 @@ void PortalWindow::paint_beneath(HDC dc, const Control &c) {
     SetViewportOrgEx(dc, old.x, old.y, nullptr);
 }
 
+namespace {
+// The popup menu's items as GTK lays them out for the same menu look: the text left-aligned after
+// the room GTK keeps for a check mark and the item's padding, and as much room after it, so that
+// a menu of equally long captions reads as centred and has the same width on both systems.
+constexpr int kMenuTextInset = 36;
+} // namespace
+
 LRESULT PortalWindow::on_draw_item(const DRAWITEMSTRUCT &item) {
     if (item.CtlType == ODT_MENU) {
         const PopupLook &popup = shared_.popup;
@@ -62,7 +69,7 @@ LRESULT PortalWindow::on_draw_item(const DRAWITEMSTRUCT &item) {
             SetBkMode(item.hDC, TRANSPARENT);
             SetTextColor(item.hDC, colorref(selected ? color(0, rgb(0xFFFFFF)) : color(1, rgb(0x000000))));
             RECT box = item.rcItem;
-            box.left += px(12);
+            box.left += px(kMenuTextInset);
             DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &box,
                       DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         }
@@ -85,7 +92,10 @@ LRESULT PortalWindow::on_measure_item(MEASUREITEMSTRUCT &item) {
     SIZE size{};
     const Selected font(dc.get(), shared_.popup.font.get());
     GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
-    item.itemWidth = static_cast<UINT>(size.cx + px(24));
+    // Windows adds the width of a check mark to an owner-drawn item by itself; the rest makes the
+    // margins on both sides of the text.
+    const int added_by_system = GetSystemMetrics(SM_CXMENUCHECK) - 1;
+    item.itemWidth = static_cast<UINT>(std::max(LONG{0}, size.cx + 2 * px(kMenuTextInset) - added_by_system));
     item.itemHeight = static_cast<UINT>(size.cy + px(4));
     return TRUE;
 }
