@@ -136,20 +136,6 @@ def cpu_seconds(pid):
         return 0.0
 
 
-def processes(harness, session):
-    portal, web = None, []
-    for pid in harness.sandbox.descendants(session.portal.pid):
-        try:
-            name = open(f"/proc/{pid}/comm").read().strip()
-        except OSError:
-            continue
-        if name == "tvportal":
-            portal = pid
-        elif name.startswith("WebKitWebProces"):
-            web.append(pid)
-    return portal, web
-
-
 def inner(args):
     import harness
     sys.argv = [sys.argv[0], "--portal", str(args.build / "tvportal"), "--source", str(ROOT),
@@ -177,7 +163,7 @@ def inner(args):
               f"{'anon MiB':>12} {'portal CPU s':>13} {'web CPU s':>10}")
         for mark in marks:
             time.sleep(max(0.0, started + mark * 60 - time.monotonic()))
-            portal, web = processes(harness, session)
+            portal, web = session.portal_processes()
             figures = [memory_kib(pid) for pid in ([portal] if portal else []) + web]
             portal_pss = figures[0][0] / 1024 if portal else 0
             web_pss = sum(f[0] for f in (figures[1:] if portal else figures)) / 1024

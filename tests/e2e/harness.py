@@ -329,6 +329,20 @@ class Session:
     def portal_running(self):
         return self.portal is not None and self.portal.poll() is None
 
+    def portal_processes(self):
+        """The portal's process id (None once it has ended) and its web processes' ids."""
+        portal, web = None, []
+        for pid in sandbox.descendants(self.portal.pid):
+            try:
+                name = open(f"/proc/{pid}/comm").read().strip()
+            except OSError:
+                continue
+            if name == "tvportal":
+                portal = pid
+            elif name.startswith("WebKitWebProces"):
+                web.append(pid)
+        return portal, web
+
     # -- the server's log -----------------------------------------------------------------------
 
     def requests(self):

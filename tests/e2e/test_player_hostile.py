@@ -55,21 +55,6 @@ def pss_kib(pid):
     return 0
 
 
-def portal_processes(session):
-    """The portal's process id and its web processes' ids."""
-    portal, web = None, []
-    for pid in harness.sandbox.descendants(session.portal.pid):
-        try:
-            name = open(f"/proc/{pid}/comm").read().strip()
-        except OSError:
-            continue
-        if name == "tvportal":
-            portal = pid
-        elif name.startswith("WebKitWebProces"):
-            web.append(pid)
-    return portal, web
-
-
 class Listeners:
     """Plain listeners on the ports browsers refuse; each connection that reaches one is counted."""
 
@@ -239,7 +224,7 @@ def clock_changes(session, seconds):
             last_change = time.monotonic()
             previous = now
         if time.monotonic() >= next_memory:
-            portal, web = portal_processes(session)
+            portal, web = session.portal_processes()
             portal_peak = max(portal_peak, pss_kib(portal) if portal else 0)
             web_peak = max(web_peak, sum(pss_kib(pid) for pid in web))
             next_memory += 1
