@@ -27,6 +27,7 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 import flv_loop  # noqa: E402 (tests/e2e: an FLV file as an endless stream)
+import sandboxed_run  # noqa: E402 (bench/: the run inside the test sandbox)
 
 CCTV1 = (552, 59)
 SEGMENT_SECONDS = 2
@@ -187,13 +188,7 @@ def main():
     if args.inside:
         inner(args)
         return
-    for needed in (args.build / "tvportal", args.build / "player" / "hls.min.js"):
-        if not needed.exists():
-            sys.exit(f"missing {needed}: build first")
-    command = [sys.executable, str(ROOT / "tests/support/sandbox.py"), "--screen", "1024x768x24", "--",
-               "/usr/bin/python3", os.path.abspath(__file__), "--inside", "--build", str(args.build),
-               "--stream", args.stream, "--minutes", str(args.minutes), "--marks", args.marks]
-    sys.exit(subprocess.run(command).returncode)
+    sandboxed_run.rerun_inside_sandbox(__file__, args.build, ["--stream", args.stream, "--minutes", str(args.minutes), "--marks", args.marks])
 
 
 if __name__ == "__main__":

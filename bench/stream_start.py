@@ -14,7 +14,6 @@ sandbox (tests/support/sandbox.py: private network, own Xvfb).
     bench/stream_start.py [--build build] [--runs 7]
 """
 import argparse
-import os
 import shutil
 import statistics
 import subprocess
@@ -24,6 +23,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+import sandboxed_run  # noqa: E402 (bench/: the run inside the test sandbox)
 
 CCTV1 = (552, 59)
 CCTV2 = (552, 83)
@@ -136,13 +136,7 @@ def main():
     if args.inside:
         inner(args)
         return
-    for needed in (args.build / "tvportal", args.build / "player" / "hls.min.js"):
-        if not needed.exists():
-            sys.exit(f"missing {needed}: build first")
-    command = [sys.executable, str(ROOT / "tests/support/sandbox.py"), "--screen", "1024x768x24", "--",
-               "/usr/bin/python3", os.path.abspath(__file__), "--inside", "--build", str(args.build),
-               "--runs", str(args.runs)]
-    sys.exit(subprocess.run(command).returncode)
+    sandboxed_run.rerun_inside_sandbox(__file__, args.build, ["--runs", str(args.runs)])
 
 
 if __name__ == "__main__":
